@@ -1,0 +1,38 @@
+// The C callbacks and suite tables the host hands to effects, bridged to the one live Host.
+#pragma once
+
+#include <host_api/suites.h>
+
+namespace Brightloom::EffectHost {
+
+class Host;
+
+struct HostCallbacks {
+    static void attach(Host* host);  // throws HostError when another host is live
+    static void detach(Host* host);
+
+    static PF_InteractCallbacks interact();
+    static PF_UtilCallbacks* utils();
+    static SPBasicSuite* basicSuite();
+
+    // interact
+    static PF_Err checkoutParam(PF_ProgPtr effectRef, PF_ParamIndex index, A_long time, A_long timeStep,
+                                A_u_long timeScale, PF_ParamDef* def);
+    static PF_Err checkinParam(PF_ProgPtr effectRef, PF_ParamDef* def);
+    static PF_Err addParam(PF_ProgPtr effectRef, PF_ParamIndex index, PF_ParamDefPtr def);
+    // utils
+    static PF_Err getPixelData8(PF_EffectWorld* world, PF_PixelPtr pixels0, PF_Pixel8** pixels);
+    static A_char* ansiStrcpy(A_char* destination, const A_char* source);
+    static A_long ansiSprintf(A_char* buffer, const A_char* format, ...);
+    // basic suite
+    static SPErr acquireSuite(const char* name, int32_t version, const void** suite);
+    static SPErr releaseSuite(const char* name, int32_t version);
+    // handle suite
+    static PF_Handle newHandle(A_HandleSize size);
+    static void* lockHandle(PF_Handle handle);
+    static void unlockHandle(PF_Handle handle);
+    static void disposeHandle(PF_Handle handle);
+    static A_HandleSize handleSize(PF_Handle handle);
+};
+
+}  // namespace Brightloom::EffectHost

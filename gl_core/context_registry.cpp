@@ -1,0 +1,51 @@
+#include "gl_core/context_registry.h"
+
+#include <memory>
+
+namespace Brightloom::BL_GL_CORE_NAMESPACE {
+
+std::recursive_mutex ContextRegistry::registryMutex;
+std::map<int32_t, AEOpenGLContext*> ContextRegistry::contextsByThread;
+thread_local int32_t ContextRegistry::threadNumber = -1;
+std::atomic<int32_t> ContextRegistry::nextThreadNumber{0};
+AEOpenGLContext* ContextRegistry::rootContext = nullptr;
+
+AEOpenGLContext* ContextRegistry::contextForCurrentThread() {
+    std::lock_guard<std::recursive_mutex> lock(registryMutex);
+    if (threadNumber == -1) threadNumber = nextThreadNumber.fetch_add(1);
+
+    const auto found = contextsByThread.find(threadNumber);
+    if (found != contextsByThread.end() && found->second) return found->second;
+
+    // No context under this number: the thread's first lookup, an earlier creation that failed, or a
+    // lookup after destroyAll. Making one here means the caller never gets null.
+    auto context = std::make_unique<AEOpenGLContext>(rootContext);
+    contextsByThread[threadNumber] = context.get();
+    return context.release();
+}
+
+void ContextRegistry::createRoot() {
+    if (rootContext) return;  // a second global setup without setdown keeps the root it has
+    rootContext = new AEOpenGLContext(nullptr);
+}
+
+AEOpenGLContext* ContextRegistry::root() { return rootContext; }
+
+void ContextRegistry::destroyAll() {
+    for (auto& entry : contextsByThread) {
+        delete entry.second;
+        entry.second = nullptr;
+    }
+    contextsByThread.clear();
+    delete rootContext;
+    rootContext = nullptr;
+}
+
+int32_t ContextRegistry::currentThreadNumber() { return threadNumber; }
+
+std::size_t ContextRegistry::threadContextCount() {
+    std::lock_guard<std::recursive_mutex> lock(registryMutex);
+    return contextsByThread.size();
+}
+
+}  // namespace Brightloom::BL_GL_CORE_NAMESPACE

@@ -1,0 +1,36 @@
+// The last drawing step of a render: draws a texture once over the whole viewport through the copy
+// shaders (un-premultiplied, alpha first, divided by the transfer multiplier).
+#pragma once
+
+#include "gl_core/namespace.h"
+
+#include <glbinding/gl/types.h>
+
+#include "gl_core/opengl_shader.h"
+#include "gl_core/per_context_gl_name.h"
+
+namespace Brightloom::BL_GL_CORE_NAMESPACE {
+
+class CopyRenderer {
+public:
+    // No GL call: everything is made at the first draw, in the context current then.
+    CopyRenderer();
+    // The same pass with other shader sources (they must read the same attributes and uniforms).
+    CopyRenderer(const char* vertexSource, const char* fragmentSource);
+    // Needs the context of the last draw current once anything was drawn (the root at setdown).
+    ~CopyRenderer();
+
+    CopyRenderer(const CopyRenderer&) = delete;
+    CopyRenderer& operator=(const CopyRenderer&) = delete;
+
+    // Draws `texture` (premultiplied RGBA of the viewport's size) into the bound draw framebuffer.
+    // Without a program (it did not build) nothing is drawn.
+    void draw(gl::GLuint texture, float multiplier);
+
+private:
+    PerContextGLName vao;  // vertex arrays are not shared between contexts
+    gl::GLuint vbo = 0;    // buffers are
+    OpenglShader shader;
+};
+
+}  // namespace Brightloom::BL_GL_CORE_NAMESPACE

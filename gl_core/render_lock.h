@@ -1,0 +1,24 @@
+// Serialises a deliverable's renders, global setup and global setdown. The render target stack and the
+// effect's renderer are single process-wide objects, and glbinding must not be initialised or switched
+// while another thread makes GL calls. Recursive, so that a render the host nests inside one of our
+// callbacks on the same thread still runs.
+#pragma once
+
+#include "gl_core/namespace.h"
+
+#include <mutex>
+
+namespace Brightloom::BL_GL_CORE_NAMESPACE {
+
+class RenderLock {
+public:
+    RenderLock();  // throws std::system_error when the lock cannot be taken
+
+    RenderLock(const RenderLock&) = delete;
+    RenderLock& operator=(const RenderLock&) = delete;
+
+private:
+    std::lock_guard<std::recursive_mutex> lock;
+};
+
+}  // namespace Brightloom::BL_GL_CORE_NAMESPACE

@@ -1,0 +1,207 @@
+// Whole renders (upload, target, draw, copy pass, read-back) on several host threads, each with a
+// context of its own, and many renders in a row: right pixels everywhere and no GL object left behind.
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <glbinding/gl/gl.h>
+
+#include "gl_test_support.h"
+#include "render_test_support.h"
+
+namespace render_test {
+namespace {
+
+// An opaque image that differs per seed, with distinct rows and columns.
+TestWorld seededImage(std::int32_t width, std::int32_t height, int seed) {
+    TestWorld world(width, height, width * 4 + 4 * (seed % 3));
+    for (std::int32_t y = 0; y < height; ++y) {
+        for (std::int32_t x = 0; x < width; ++x) {
+            world.at(x, y) = Pixel{255, static_cast<std::uint8_t>(seed * 31 + x), static_cast<std::uint8_t>(y * 5 + seed),
+                                   static_cast<std::uint8_t>(x * y + 7)};
+        }
+    }
+    return world;
+}
+
+// Renders a seeded image and reports whether every pixel came back.
+::testing::AssertionResult rendersExactly(FakeHost& host, SamplingPass& pass, std::int32_t width,
+                                          std::int32_t height, int seed) {
+    TestWorld input = seededImage(width, height, seed);
+    TestWorld output(width, height, width * 4 + 8, Pixel{0xCD, 0xCD, 0xCD, 0xCD});
+    renderRoundTrip(host, pass, input, output);
+    for (std::int32_t y = 0; y < height; ++y) {
+        for (std::int32_t x = 0; x < width; ++x) {
+            if (output.at(x, y) != input.at(x, y)) {
+                return ::testing::AssertionFailure() << "seed " << seed << ": pixel " << x << ", " << y << " is "
+                                                     << output.at(x, y) << ", not " << input.at(x, y);
+            }
+        }
+    }
+    if (!output.paddingUntouched()) {
+        return ::testing::AssertionFailure() << "seed " << seed << ": row padding written";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// A host thread with a GL context of its own, made at its first step (as the registry does).
+class RenderThread {
+public:
+    ~RenderThread() {
+        worker.run([this] {
+            if (context) {
+                context->makeCurrent();
+                context.reset();
+            }
+        });
+    }
+    void run(const std::function<void()>& step) {
+        worker.run([&] {
+            if (!context) {
+                context = std::make_unique<core::AEOpenGLContext>(&rootContext());
+            }
+            context->makeCurrent();
+            step();
+        });
+    }
+
+private:
+    gl_core_test::Worker worker;
+    std::unique_ptr<core::AEOpenGLContext> context;
+};
+
+class RenderRoadTest : public testing::Test {
+protected:
+    void SetUp() override {
+        mainContext();
+        stack.destroy();
+    }
+    // Teardown as at global setdown: the main context deletes its objects and forgets the other contexts'
+    // before those contexts go.
+    void TearDown() override {
+        mainContext();
+        pass.reset();
+        stack.destroy();
+    }
+
+    core::RenderTargetStack& stack = core::RenderTargetStack::instance();
+    FakeHost host;
+    std::unique_ptr<SamplingPass> pass = std::make_unique<SamplingPass>();
+};
+
+TEST_F(RenderRoadTest, RendersAlternatingBetweenTwoThreadsAreRight) {
+    RenderThread first;
+    RenderThread second;
+    // Same sizes (the second thread finds framebuffers made by the first) and changing ones.
+    const std::int32_t sizes[][2] = {{17, 9}, {17, 9}, {17, 9}, {11, 13}, {11, 13}, {17, 9}, {4, 4}, {17, 9}};
+    int seed = 0;
+    for (const auto& size : sizes) {
+        RenderThread& thread = seed % 2 == 0 ? first : second;
+        thread.run([&] { EXPECT_TRUE(rendersExactly(host, *pass, size[0], size[1], seed)); });
+        ++seed;
+    }
+    mainContext();
+    EXPECT_TRUE(rendersExactly(host, *pass, 17, 9, seed));
+    pass.reset();
+    stack.destroy();
+}
+
+TEST_F(RenderRoadTest, FourThreadsRenderingAtOnceUnderALockAreRight) {
+    constexpr int threadCount = 4;
+    constexpr int rendersPerThread = 6;
+    std::mutex renderLock;
+    std::mutex doneMutex;
+    std::condition_variable doneChanged;
+    int rendering = threadCount;
+    bool tornDown = false;
+
+    std::vector<std::thread> threads;
+    for (int index = 0; index < threadCount; ++index) {
+        threads.emplace_back([&, index] {
+            std::unique_ptr<core::AEOpenGLContext> context;
+            for (int render = 0; render < rendersPerThread; ++render) {
+                std::lock_guard<std::mutex> lock(renderLock);
+                if (!context) {
+                    context = std::make_unique<core::AEOpenGLContext>(&rootContext());
+                }
+                context->makeCurrent();
+                const std::int32_t width = 9 + (render % 2) * index;
+                EXPECT_TRUE(rendersExactly(host, *pass, width, 7, index * 100 + render));
+            }
+            // Contexts stay until the main thread has torn down, as at global setdown.
+            std::unique_lock<std::mutex> done(doneMutex);
+            --rendering;
+            doneChanged.notify_all();
+            doneChanged.wait(done, [&] { return tornDown; });
+            std::lock_guard<std::mutex> lock(renderLock);
+            context->makeCurrent();
+            context.reset();
+        });
+    }
+    {
+        std::unique_lock<std::mutex> done(doneMutex);
+        doneChanged.wait(done, [&] { return rendering == 0; });
+        std::lock_guard<std::mutex> lock(renderLock);
+        mainContext();
+        pass.reset();
+        stack.destroy();
+        tornDown = true;
+        doneChanged.notify_all();
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+}
+
+TEST_F(RenderRoadTest, AThousandRendersLeaveTheLiveObjectCountOfTheFirst) {
+    ASSERT_TRUE(rendersExactly(host, *pass, 8, 6, 1));
+    const LiveGLObjects afterFirst = LiveGLObjects::now();
+    for (int render = 2; render <= 1000; ++render) {
+        ASSERT_TRUE(rendersExactly(host, *pass, 8, 6, render % 7));
+    }
+    EXPECT_EQ(LiveGLObjects::now(), afterFirst);
+    EXPECT_EQ(host.handlesMade, 1000);
+    EXPECT_EQ(host.handlesDisposed, 1000);
+
+    // The count only sees names below the probed bound.
+    gl::GLuint texture = 0;
+    gl::GLuint renderbuffer = 0;
+    gl::glGenTextures(1, &texture);
+    gl::glGenRenderbuffers(1, &renderbuffer);
+    EXPECT_LT(texture, probedNameBound);
+    EXPECT_LT(renderbuffer, probedNameBound);
+    gl::glDeleteTextures(1, &texture);
+    gl::glDeleteRenderbuffers(1, &renderbuffer);
+}
+
+TEST_F(RenderRoadTest, SizeChangesAcrossContextsLeaveNoFramebufferBehind) {
+    RenderThread other;
+    const auto renderBoth = [&](std::int32_t width, int seed) {
+        mainContext();
+        EXPECT_TRUE(rendersExactly(host, *pass, width, 5, seed));
+        other.run([&] { EXPECT_TRUE(rendersExactly(host, *pass, width + 1, 5, seed + 1)); });
+    };
+    renderBoth(6, 0);
+    mainContext();
+    const LiveGLObjects mainAfterFirst = LiveGLObjects::now();
+    LiveGLObjects otherAfterFirst;
+    other.run([&] { otherAfterFirst = LiveGLObjects::now(); });
+
+    for (int round = 1; round < 40; ++round) {
+        renderBoth(6 + round % 3, round * 2);
+    }
+    // Each context last rendered at another size than the other: the other's framebuffers wait for it.
+    mainContext();
+    EXPECT_EQ(LiveGLObjects::now(), mainAfterFirst);
+    other.run([&] { EXPECT_EQ(LiveGLObjects::now(), otherAfterFirst); });
+    mainContext();
+    pass.reset();
+    stack.destroy();
+}
+
+}  // namespace
+}  // namespace render_test

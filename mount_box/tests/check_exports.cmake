@@ -1,0 +1,16 @@
+# Fails unless the module's only defined dynamic symbol is EntryPointFunc.
+# Usage: cmake -DMODULE=<path> -DNM=<nm> -P check_exports.cmake
+execute_process(COMMAND ${NM} -D --defined-only ${MODULE} OUTPUT_VARIABLE symbols RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "nm failed on ${MODULE}")
+endif()
+string(REGEX MATCHALL "[^\n]+" lines "${symbols}")
+set(names)
+foreach(line IN LISTS lines)
+  string(REGEX REPLACE "^.* " "" name "${line}")
+  string(REGEX REPLACE "@.*$" "" name "${name}")
+  list(APPEND names ${name})
+endforeach()
+if(NOT names STREQUAL "EntryPointFunc")
+  message(FATAL_ERROR "exported: ${names}")
+endif()

@@ -1,0 +1,268 @@
+// The entry point's commands, called directly with hand-made host records: dispatch, about, global setup
+// and setdown, and the render command's context handling, on real GL through the Win32/WGL stand-in.
+#include "fake_host.h"
+#include "gl_core/ae_opengl_context.h"
+#include "gl_core/tests/gl_test_support.h"
+#include "mount_box/entry_point.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Brightloom::MountBox::AEOpenGLContext;
+using gl_core_test::CoutCapture;
+using gl_core_test::LiveObjects;
+using gl_core_test::occurrences;
+using gl_core_test::Worker;
+using mount_box_test::FakeHost;
+
+struct CurrentPair {
+    HGLRC rc;
+    HDC dc;
+    bool operator==(const CurrentPair& other) const { return rc == other.rc && dc == other.dc; }
+};
+CurrentPair current() { return {wglGetCurrentContext(), wglGetCurrentDC()}; }
+
+class EntryPointTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        wglMakeCurrent(nullptr, nullptr);
+        win32gl_reset_controls();
+    }
+    void TearDown() override {
+        call(PF_Cmd_GLOBAL_SETDOWN);
+        wglMakeCurrent(nullptr, nullptr);
+        win32gl_reset_controls();
+    }
+
+    PF_Err call(PF_Cmd cmd) {
+        return EntryPointFunc(cmd, &host.inData, &host.outData, host.params, &host.output, nullptr);
+    }
+
+    FakeHost host;
+};
+
+// A GL context of the "host", made and then left current on no thread.
+std::unique_ptr<AEOpenGLContext> makeHostContext() {
+    auto context = std::make_unique<AEOpenGLContext>(nullptr);
+    wglMakeCurrent(nullptr, nullptr);
+    return context;
+}
+
+TEST_F(EntryPointTest, UnhandledCommandsReturnNoErrorAndTouchNothing) {
+    const PF_Cmd commands[] = {2, 5, 6, 7, 8, 9, 10, 12, 13, 14, 15, 23, 24, 25, 1000, -1, -100};
+    for (PF_Cmd cmd : commands) {
+        SCOPED_TRACE(cmd);
+        std::memset(&host.outData, 0xA5, sizeof host.outData);
+        PF_OutData untouched;
+        std::memcpy(&untouched, &host.outData, sizeof untouched);
+
+        EXPECT_EQ(call(cmd), PF_Err_NONE);
+        EXPECT_EQ(std::memcmp(&untouched, &host.outData, sizeof untouched), 0);
+    }
+    for (const char* function : {"wglGetCurrentContext", "wglMakeCurrent", "RegisterClassExA"})
+        EXPECT_EQ(win32gl_call_count(function), 0) << function;
+    EXPECT_TRUE(FakeHost::acquired.empty());
+    EXPECT_TRUE(FakeHost::added.empty());
+}
+
+TEST_F(EntryPointTest, AboutWritesNameAndVersionAndReleasesTheAnsiSuite) {
+    EXPECT_EQ(call(PF_Cmd_ABOUT), PF_Err_NONE);
+    EXPECT_STREQ(host.outData.return_msg, "BL Mount Box v1.0\rBL Mount Box");
+    const std::vector<FakeHost::SuiteCall> ansi = {{"PF ANSI Suite", 1}};
+    EXPECT_EQ(FakeHost::acquired, ansi);
+    EXPECT_EQ(FakeHost::released, ansi);
+}
+
+TEST_F(EntryPointTest, AboutWithoutTheAnsiSuiteReturns516AndLeavesTheMessage) {
+    FakeHost::refuseSuites = true;
+    std::strcpy(host.outData.return_msg, "as the host gave it");
+
+    EXPECT_EQ(call(PF_Cmd_ABOUT), PF_Err_BAD_CALLBACK_PARAM);
+    EXPECT_STREQ(host.outData.return_msg, "as the host gave it");
+    EXPECT_TRUE(FakeHost::released.empty());
+}
+
+TEST_F(EntryPointTest, MissingRecordsAreRefusedWithoutACrash) {
+    EXPECT_EQ(EntryPointFunc(PF_Cmd_ABOUT, &host.inData, nullptr, nullptr, nullptr, nullptr),
+              PF_Err_BAD_CALLBACK_PARAM);
+    EXPECT_EQ(EntryPointFunc(PF_Cmd_GLOBAL_SETUP, nullptr, nullptr, nullptr, nullptr, nullptr),
+              PF_Err_BAD_CALLBACK_PARAM);
+    EXPECT_EQ(EntryPointFunc(PF_Cmd_PARAMS_SETUP, nullptr, &host.outData, nullptr, nullptr, nullptr),
+              PF_Err_BAD_CALLBACK_PARAM);
+    host.inData.pica_basicP = nullptr;
+    EXPECT_EQ(call(PF_Cmd_ABOUT), PF_Err_BAD_CALLBACK_PARAM);
+}
+
+// Global setup and setdown with nothing current, or with a context of the host current.
+class GlobalCommandsTest : public EntryPointTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        EntryPointTest::SetUp();
+        if (GetParam()) {
+            hostContext = makeHostContext();
+            hostContext->makeCurrent();
+        }
+        win32gl_reset_controls();
+    }
+    void TearDown() override {
+        EntryPointTest::TearDown();
+        hostContext.reset();
+    }
+    std::unique_ptr<AEOpenGLContext> hostContext;
+};
+
+TEST_P(GlobalCommandsTest, SetupMakesTheRootAndSetdownReleasesEveryContextLeavingTheHostsCurrent) {
+    const CurrentPair hosts = current();
+    const LiveObjects before = LiveObjects::now();
+    std::memset(&host.outData, 0xA5, sizeof host.outData);
+    std::string banner;
+    {
+        CoutCapture capture;
+        EXPECT_EQ(call(PF_Cmd_GLOBAL_SETUP), PF_Err_NONE);
+        banner = capture.text();
+    }
+    EXPECT_EQ(host.outData.my_version, 0x80001u);
+    EXPECT_EQ(host.outData.out_flags, 0u);
+    EXPECT_EQ(host.outData.out_flags2, 0u);
+    EXPECT_EQ(occurrences(banner, "OpenGL Version:"), 1);
+    EXPECT_EQ(LiveObjects::now().glContexts, before.glContexts + 1);
+    EXPECT_TRUE(current() == hosts);
+
+    // Two rendering threads add their contexts; setdown takes them all.
+    for (int i = 0; i < 2; ++i) std::thread([&] { EXPECT_EQ(call(PF_Cmd_RENDER), PF_Err_NONE); }).join();
+    EXPECT_EQ(LiveObjects::now().glContexts, before.glContexts + 3);
+
+    EXPECT_EQ(call(PF_Cmd_GLOBAL_SETDOWN), PF_Err_NONE);
+    EXPECT_EQ(LiveObjects::now(), before);
+    EXPECT_TRUE(current() == hosts);
+}
+
+TEST_P(GlobalCommandsTest, SetupWhoseRootFailsWritesVersionReturnsAnErrorAndLeavesNothing) {
+    for (const char* function : {"RegisterClassExA", "wglMakeCurrent", "wglGetProcAddress"}) {
+        SCOPED_TRACE(function);
+        const CurrentPair hosts = current();
+        const LiveObjects before = LiveObjects::now();
+        std::memset(&host.outData, 0xA5, sizeof host.outData);
+        win32gl_fail_call(function, 1);
+
+        EXPECT_EQ(call(PF_Cmd_GLOBAL_SETUP), PF_Err_INTERNAL_STRUCT_DAMAGED);
+        EXPECT_EQ(host.outData.my_version, 0x80001u);
+        EXPECT_EQ(host.outData.out_flags, 0u);
+        EXPECT_EQ(host.outData.out_flags2, 0u);
+        EXPECT_EQ(LiveObjects::now(), before);
+        EXPECT_TRUE(current() == hosts);
+        EXPECT_EQ(call(PF_Cmd_RENDER), PF_Err_INTERNAL_STRUCT_DAMAGED) << "no root was made";
+        win32gl_reset_controls();
+    }
+}
+
+TEST_P(GlobalCommandsTest, SetdownWithoutRootReturnsNoErrorAndTouchesNoContext) {
+    const CurrentPair hosts = current();
+    EXPECT_EQ(call(PF_Cmd_GLOBAL_SETDOWN), PF_Err_NONE);
+    EXPECT_EQ(win32gl_call_count("wglMakeCurrent"), 0);
+    EXPECT_EQ(win32gl_call_count("wglDeleteContext"), 0);
+    EXPECT_TRUE(current() == hosts);
+}
+
+TEST_P(GlobalCommandsTest, RenderWithoutRootFailsWithoutTouchingGL) {
+    const CurrentPair hosts = current();
+    EXPECT_EQ(call(PF_Cmd_RENDER), PF_Err_INTERNAL_STRUCT_DAMAGED);
+    EXPECT_EQ(win32gl_call_count("wglMakeCurrent"), 0);
+    EXPECT_EQ(win32gl_call_count("RegisterClassExA"), 0);
+    EXPECT_TRUE(current() == hosts);
+}
+
+INSTANTIATE_TEST_SUITE_P(HostContext, GlobalCommandsTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "HostContextCurrent" : "NothingCurrent";
+                         });
+
+TEST_F(EntryPointTest, RenderMakesOneContextPerThreadAndPutsBackTheHostsContext) {
+    ASSERT_EQ(call(PF_Cmd_GLOBAL_SETUP), PF_Err_NONE);
+    auto hostContext = makeHostContext();
+    const LiveObjects before = LiveObjects::now();
+
+    struct Case {
+        const char* label;
+        bool hostCurrent;
+    };
+    Worker worker;
+    int render = 0;
+    for (const Case& c : {Case{"nothing current", false}, Case{"host context current", true},
+                          Case{"host context current again", true}}) {
+        SCOPED_TRACE(c.label);
+        worker.run([&] {
+            if (c.hostCurrent) hostContext->makeCurrent();
+            const CurrentPair hosts = current();
+            CoutCapture capture;
+            const int makeCurrentBefore = win32gl_call_count("wglMakeCurrent");
+            EXPECT_EQ(call(PF_Cmd_RENDER), PF_Err_NONE);
+            EXPECT_EQ(occurrences(capture.text(), "OpenGL Version:"), render == 0 ? 1 : 0);
+            EXPECT_TRUE(current() == hosts);
+            // A later render makes the thread's context current, then puts the host's back.
+            if (render > 0) {
+                EXPECT_EQ(win32gl_call_count("wglMakeCurrent") - makeCurrentBefore, 2);
+            }
+            wglMakeCurrent(nullptr, nullptr);
+        });
+        EXPECT_EQ(LiveObjects::now().glContexts, before.glContexts + 1) << "one context for the thread";
+        ++render;
+    }
+}
+
+TEST_F(EntryPointTest, RenderWhoseContextCannotBeMadeFailsRestoresAndLaterRecovers) {
+    ASSERT_EQ(call(PF_Cmd_GLOBAL_SETUP), PF_Err_NONE);
+    auto hostContext = makeHostContext();
+    Worker worker;
+    worker.run([&] {
+        hostContext->makeCurrent();
+        const CurrentPair hosts = current();
+        win32gl_fail_call("wglCreateContextAttribsARB", 1);
+        EXPECT_EQ(call(PF_Cmd_RENDER), PF_Err_INTERNAL_STRUCT_DAMAGED);
+        EXPECT_TRUE(current() == hosts);
+        EXPECT_EQ(call(PF_Cmd_RENDER), PF_Err_NONE);
+        EXPECT_TRUE(current() == hosts);
+        wglMakeCurrent(nullptr, nullptr);
+    });
+}
+
+TEST_F(EntryPointTest, SetupAfterSetdownMakesTheEffectWorkAgain) {
+    const LiveObjects before = LiveObjects::now();
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_EQ(call(PF_Cmd_GLOBAL_SETUP), PF_Err_NONE);
+        std::thread([&] { EXPECT_EQ(call(PF_Cmd_RENDER), PF_Err_NONE); }).join();
+        EXPECT_EQ(call(PF_Cmd_RENDER), PF_Err_NONE);
+        EXPECT_EQ(LiveObjects::now().glContexts, before.glContexts + 3);
+        ASSERT_EQ(call(PF_Cmd_GLOBAL_SETDOWN), PF_Err_NONE);
+        EXPECT_EQ(LiveObjects::now(), before);
+        EXPECT_EQ(call(PF_Cmd_RENDER), PF_Err_INTERNAL_STRUCT_DAMAGED) << "no root after setdown";
+    }
+}
+
+TEST_F(EntryPointTest, RendersOnSeveralThreadsAtOnceAllSucceed) {
+    ASSERT_EQ(call(PF_Cmd_GLOBAL_SETUP), PF_Err_NONE);
+    const LiveObjects before = LiveObjects::now();
+    constexpr int kThreads = 4, kRenders = 3;
+    std::vector<std::thread> threads;
+    std::vector<int> failures(kThreads, 0);
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int r = 0; r < kRenders; ++r) failures[t] += call(PF_Cmd_RENDER) != PF_Err_NONE;
+            if (wglGetCurrentContext()) ++failures[t];  // the guard released the effect's context
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+
+    EXPECT_EQ(failures, std::vector<int>(kThreads, 0));
+    EXPECT_EQ(LiveObjects::now().glContexts, before.glContexts + kThreads);
+}
+
+}  // namespace

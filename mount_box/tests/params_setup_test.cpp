@@ -1,0 +1,123 @@
+// Parameter setup through the entry point: the seventeen definitions exactly as the host receives them,
+// and the stop at the first failing add-parameter call.
+#include "fake_host.h"
+#include "mount_box/entry_point.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+using mount_box_test::FakeHost;
+
+// The definition the host should receive, built field by field from a zeroed record.
+struct Expected {
+    PF_ParamDef def;
+    std::string choices;
+};
+
+Expected base(int id, PF_ParamType type, const char* name) {
+    Expected e;
+    std::memset(&e.def, 0, sizeof e.def);
+    e.def.uu.id = id;
+    e.def.param_type = type;
+    std::strcpy(e.def.name, name);
+    return e;
+}
+Expected popup(int id, const char* name, int choices, int dephault, const char* names) {
+    Expected e = base(id, PF_Param_POPUP, name);
+    e.def.flags = PF_ParamFlag_SUPERVISE;
+    e.def.u.pd.value = dephault;
+    e.def.u.pd.dephault = static_cast<A_short>(dephault);
+    e.def.u.pd.num_choices = static_cast<A_short>(choices);
+    e.choices = names;
+    return e;
+}
+Expected layer(int id, const char* name) {
+    Expected e = base(id, PF_Param_LAYER, name);
+    e.def.u.ld.dephault = PF_LayerDefault_NONE;
+    return e;
+}
+Expected slider(int id, const char* name, int validMin) {
+    Expected e = base(id, PF_Param_SLIDER, name);
+    e.def.u.sd.valid_min = validMin;
+    e.def.u.sd.valid_max = 2000;
+    e.def.u.sd.slider_min = 0;
+    e.def.u.sd.slider_max = 500;
+    return e;
+}
+
+const Expected kExpected[] = {
+    popup(1, "Frame Scale Type", 2, 1, "Stretch XY|Repeat XY"),
+    layer(2, "Frame Layer"),
+    layer(3, "Content Layer"),
+    base(4, PF_Param_GROUP_START, "Margin"),
+    slider(5, "Top", -2000),
+    slider(6, "Bottom", -2000),
+    slider(7, "Left", -2000),
+    slider(8, "Right", -2000),
+    base(9, PF_Param_GROUP_END, ""),
+    popup(10, "Content Scale Type", 3, 2, "Aspect Fill|Aspect Fit|Stretch"),
+    base(11, PF_Param_GROUP_START, "Content Inset"),
+    slider(12, "Top", 0),
+    slider(13, "Bottom", 0),
+    slider(14, "Left", 0),
+    slider(15, "Right", 0),
+    base(16, PF_Param_GROUP_END, ""),
+    popup(17, "Content Order", 2, 1, "On Top|Behind"),
+};
+
+PF_Err paramsSetup(FakeHost& host) {
+    return EntryPointFunc(PF_Cmd_PARAMS_SETUP, &host.inData, &host.outData, host.params, &host.output, nullptr);
+}
+
+TEST(ParamsSetupTest, DeclaresTheSeventeenParametersInOrderAsTheHostReceivesThem) {
+    FakeHost host;
+    EXPECT_EQ(paramsSetup(host), PF_Err_NONE);
+    EXPECT_EQ(host.outData.num_params, 18);
+    ASSERT_EQ(FakeHost::added.size(), std::size(kExpected));
+
+    for (size_t i = 0; i < std::size(kExpected); ++i) {
+        PF_ParamDef actual = FakeHost::added[i];
+        PF_ParamDef expected = kExpected[i].def;
+        SCOPED_TRACE(std::to_string(i + 1) + " " + expected.name);
+        EXPECT_STREQ(actual.name, expected.name);
+        EXPECT_EQ(actual.param_type, expected.param_type);
+        if (actual.param_type == PF_Param_POPUP) {
+            ASSERT_NE(actual.u.pd.u.namesptr, nullptr);
+            EXPECT_EQ(std::string(actual.u.pd.u.namesptr), kExpected[i].choices);
+            actual.u.pd.u.namesptr = nullptr;  // compared as text above; every other byte below
+        }
+        EXPECT_EQ(std::memcmp(&actual, &expected, sizeof actual), 0) << "a field differs from the table";
+    }
+    // Names go through the host's string copy; the two group ends keep theirs empty.
+    EXPECT_EQ(FakeHost::strcpyCalls, 15);
+}
+
+TEST(ParamsSetupTest, StopsAtTheFirstFailingAddAndReturnsItsError) {
+    struct Case {
+        int failingCall;
+        PF_Err error;
+    };
+    for (const Case& c : {Case{1, PF_Err_OUT_OF_MEMORY}, Case{3, PF_Err_INTERNAL_STRUCT_DAMAGED}, Case{17, 7}}) {
+        SCOPED_TRACE(c.failingCall);
+        FakeHost host;
+        FakeHost::failAddParamAt = c.failingCall;
+        FakeHost::addParamError = c.error;
+
+        EXPECT_EQ(paramsSetup(host), c.error);
+        EXPECT_EQ(FakeHost::added.size(), size_t(c.failingCall));
+        EXPECT_EQ(host.outData.num_params, 18);
+    }
+}
+
+TEST(ParamsSetupTest, HostWithoutItsCallbacksGetsAnError) {
+    FakeHost host;
+    host.inData.inter.add_param = nullptr;
+    EXPECT_EQ(paramsSetup(host), PF_Err_INVALID_CALLBACK);
+    EXPECT_EQ(host.outData.num_params, 18);
+}
+
+}  // namespace

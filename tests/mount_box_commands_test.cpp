@@ -1,0 +1,278 @@
+// BL Mount Box driven through the stand-in host, command by command, with the host's manners checks after
+// every command.
+#include "effect_host/host.h"
+
+#include <win32_gl/test_control.h>
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstring>
+#include <iterator>
+
+namespace Brightloom::EffectHost {
+namespace {
+
+constexpr PF_Err kContextFault = PF_Err_INTERNAL_STRUCT_DAMAGED;  // what a failed context creation returns
+
+std::string joined(const std::vector<std::string>& problems) {
+    std::string text;
+    for (const std::string& problem : problems)
+        text += "\n  " + problem;
+    return text;
+}
+
+bool sameBytes(const PF_OutData& a, const PF_OutData& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+class MountBoxTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { deliverable = Deliverable::load(BL_MOUNT_BOX_PATH); }
+    static void TearDownTestSuite() { deliverable.reset(); }
+
+    void SetUp() override {
+        win32gl_reset_controls();
+        host = std::make_unique<Host>(deliverable);
+    }
+    void TearDown() override {
+        win32gl_reset_controls();
+        if (setUp)
+            send(PF_Cmd_GLOBAL_SETDOWN);
+        host.reset();
+    }
+
+    // Sends a command and checks the effect's manners afterwards.
+    PF_Err send(PF_Cmd command) {
+        const PF_Err result = host->send(command);
+        EXPECT_TRUE(host->violations().empty()) << "command " << command << ":" << joined(host->violations());
+        if (command == PF_Cmd_GLOBAL_SETUP)
+            setUp = true;
+        if (command == PF_Cmd_GLOBAL_SETDOWN)
+            setUp = false;
+        return result;
+    }
+
+    // The GL context the host has current before each command, for both cases that matter: its own, or none.
+    static constexpr GlBeforeCommand kHostStates[] = {GlBeforeCommand::HostContext, GlBeforeCommand::NoContext};
+
+    CurrentGlContext expectedAfter(GlBeforeCommand state) {
+        return state == GlBeforeCommand::HostContext ? host->glContext().handles() : CurrentGlContext{};
+    }
+
+    static std::shared_ptr<Deliverable> deliverable;
+    std::unique_ptr<Host> host;
+    bool setUp = false;
+};
+
+std::shared_ptr<Deliverable> MountBoxTest::deliverable;
+
+TEST_F(MountBoxTest, AboutWritesTheAboutText) {
+    EXPECT_EQ(send(PF_Cmd_ABOUT), PF_Err_NONE);
+    EXPECT_STREQ(host->outData().return_msg, "BL Mount Box v1.0\rBL Mount Box");
+    const CommandLog& log = host->lastCommand();
+    ASSERT_EQ(log.acquisitions.size(), 1u);
+    EXPECT_EQ(log.acquisitions[0].name, "PF ANSI Suite");
+    EXPECT_EQ(log.acquisitions[0].version, 1);
+    ASSERT_EQ(log.releases.size(), 1u);
+    EXPECT_EQ(log.releases[0].name, "PF ANSI Suite");
+    EXPECT_EQ(log.releases[0].version, 1);
+}
+
+TEST_F(MountBoxTest, AboutWithoutTheAnsiSuiteFailsAndLeavesTheMessageAlone) {
+    host->refuseSuite("PF ANSI Suite");
+    EXPECT_EQ(send(PF_Cmd_ABOUT), PF_Err_BAD_CALLBACK_PARAM);
+    const PF_OutData fresh = Host::freshOutData();
+    EXPECT_EQ(std::memcmp(host->outData().return_msg, fresh.return_msg, sizeof fresh.return_msg), 0);
+    EXPECT_TRUE(host->lastCommand().releases.empty());
+}
+
+TEST_F(MountBoxTest, UnhandledCommandsDoNothingAndReturnNoError) {
+    std::vector<PF_Cmd> commands{2, 5, 6, 7, 8, 9, 10, -1, -2, -1000, INT_MIN, 1000, INT_MAX};
+    for (PF_Cmd command = 12; command <= 40; ++command)
+        commands.push_back(command);
+    host->setGlBeforeCommand(GlBeforeCommand::HostContext);
+    for (PF_Cmd command : commands) {
+        EXPECT_EQ(send(command), PF_Err_NONE) << command;
+        const CommandLog& log = host->lastCommand();
+        EXPECT_TRUE(sameBytes(host->outData(), Host::freshOutData())) << command;
+        EXPECT_TRUE(log.acquisitions.empty() && log.addParams.empty() && log.checkouts.empty() &&
+                    log.checkins.empty() && log.pixelDataCalls == 0)
+            << command;
+        EXPECT_EQ(log.glAfter, host->glContext().handles()) << command;
+    }
+}
+
+TEST_F(MountBoxTest, GlobalSetupDeclaresVersionAndFlagsAsThePropertyListDoes) {
+    EXPECT_EQ(send(PF_Cmd_GLOBAL_SETUP), PF_Err_NONE);
+    const PF_OutData& out = host->outData();
+    EXPECT_EQ(out.my_version, 0x80001u);
+    EXPECT_EQ(out.my_version, PF_VERSION(1, 0, 0, PF_Stage_DEVELOP, 1));
+    EXPECT_EQ(out.out_flags, 0u);
+    EXPECT_EQ(out.out_flags2, 0u);
+    const PiplList& pipl = deliverable->pipl();
+    EXPECT_EQ(out.my_version, pipl.find("eVER")->value.number);
+    EXPECT_EQ(out.out_flags, pipl.find("eGLO")->value.number);
+    EXPECT_EQ(out.out_flags2, pipl.find("eGL2")->value.number);
+}
+
+TEST_F(MountBoxTest, SetupAndSetdownPutTheHostsContextBack) {
+    for (GlBeforeCommand state : kHostStates) {
+        host->setGlBeforeCommand(state);
+        const int contextsBefore = win32gl_live_gl_contexts();
+        EXPECT_EQ(send(PF_Cmd_GLOBAL_SETUP), PF_Err_NONE);
+        EXPECT_EQ(host->lastCommand().glAfter, expectedAfter(state));
+        EXPECT_EQ(win32gl_live_gl_contexts(), contextsBefore + 1);  // the root
+
+        // Setdown without any render: only the root goes.
+        EXPECT_EQ(send(PF_Cmd_GLOBAL_SETDOWN), PF_Err_NONE);
+        EXPECT_EQ(host->lastCommand().glAfter, expectedAfter(state));
+        EXPECT_EQ(win32gl_live_gl_contexts(), contextsBefore);
+    }
+}
+
+TEST_F(MountBoxTest, SetupWorksAgainAfterSetdown) {
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(send(PF_Cmd_GLOBAL_SETUP), PF_Err_NONE) << round;
+        EXPECT_EQ(send(PF_Cmd_PARAMS_SETUP), PF_Err_NONE) << round;
+        EXPECT_EQ(send(PF_Cmd_RENDER), PF_Err_NONE) << round;
+        EXPECT_EQ(send(PF_Cmd_GLOBAL_SETDOWN), PF_Err_NONE) << round;
+    }
+}
+
+TEST_F(MountBoxTest, FailedSetupStillDeclaresItselfAndPutsTheContextBack) {
+    // Each call whose failure makes the root context fail.
+    const char* failingCalls[] = {"RegisterClassExA", "CreateWindowExA", "ChoosePixelFormat", "SetPixelFormat",
+                                  "wglMakeCurrent"};
+    for (GlBeforeCommand state : kHostStates) {
+        for (const char* call : failingCalls) {
+            SCOPED_TRACE(call);
+            // The host's context is made current here, before the failure is armed.
+            host->setGlBeforeCommand(GlBeforeCommand::Untouched);
+            if (state == GlBeforeCommand::HostContext)
+                ASSERT_TRUE(host->glContext().makeCurrent());
+            else
+                releaseCurrentGlContext();
+            const CurrentGlContext before = currentGlContext();
+            win32gl_fail_call(call, 1);
+
+            EXPECT_EQ(send(PF_Cmd_GLOBAL_SETUP), kContextFault);
+            EXPECT_EQ(host->lastCommand().glAfter, before);
+            EXPECT_EQ(host->outData().my_version, 0x80001u);
+            EXPECT_EQ(host->outData().out_flags, 0u);
+            EXPECT_EQ(host->outData().out_flags2, 0u);
+            win32gl_reset_controls();
+
+            // Setdown without a root, then a setup that works.
+            EXPECT_EQ(send(PF_Cmd_GLOBAL_SETDOWN), PF_Err_NONE);
+            EXPECT_EQ(host->lastCommand().glAfter, before);
+            EXPECT_EQ(send(PF_Cmd_GLOBAL_SETUP), PF_Err_NONE);
+            EXPECT_EQ(send(PF_Cmd_GLOBAL_SETDOWN), PF_Err_NONE);
+        }
+    }
+}
+
+TEST_F(MountBoxTest, RenderLeavesTheHostsContextCurrent) {
+    ASSERT_EQ(send(PF_Cmd_GLOBAL_SETUP), PF_Err_NONE);
+    ASSERT_EQ(send(PF_Cmd_PARAMS_SETUP), PF_Err_NONE);
+    for (GlBeforeCommand state : kHostStates) {
+        host->setGlBeforeCommand(state);
+        EXPECT_EQ(send(PF_Cmd_RENDER), PF_Err_NONE);
+        EXPECT_EQ(host->lastCommand().glAfter, expectedAfter(state));
+        EXPECT_EQ(send(PF_Cmd_RENDER), PF_Err_NONE);  // the thread's context exists now
+        EXPECT_EQ(host->lastCommand().glAfter, expectedAfter(state));
+    }
+}
+
+// One row of the parameter table: the record the effect must hand to add_param, built independently.
+struct ParamRow {
+    PF_ParamType type;
+    const char* name;
+    const char* choices;  // popups only
+    int value;            // popups: default choice; sliders: valid minimum
+    short count;          // popups: number of choices
+};
+
+PF_ParamDef expectedRecord(int index, const ParamRow& row) {
+    PF_ParamDef def;
+    std::memset(&def, 0, sizeof def);
+    def.uu.id = index;
+    def.param_type = row.type;
+    std::strcpy(def.name, row.name);
+    switch (row.type) {
+    case PF_Param_POPUP:
+        def.u.pd.value = row.value;
+        def.u.pd.dephault = static_cast<A_short>(row.value);
+        def.u.pd.num_choices = row.count;
+        def.flags = PF_ParamFlag_SUPERVISE;
+        break;
+    case PF_Param_SLIDER:
+        def.u.sd.valid_min = row.value;
+        def.u.sd.valid_max = 2000;
+        def.u.sd.slider_min = 0;
+        def.u.sd.slider_max = 500;
+        break;
+    case PF_Param_LAYER:
+        def.u.ld.dephault = PF_LayerDefault_NONE;
+        break;
+    default:
+        break;
+    }
+    return def;
+}
+
+const ParamRow kParamTable[] = {
+    {PF_Param_POPUP, "Frame Scale Type", "Stretch XY|Repeat XY", 1, 2},
+    {PF_Param_LAYER, "Frame Layer", nullptr, 0, 0},
+    {PF_Param_LAYER, "Content Layer", nullptr, 0, 0},
+    {PF_Param_GROUP_START, "Margin", nullptr, 0, 0},
+    {PF_Param_SLIDER, "Top", nullptr, -2000, 0},
+    {PF_Param_SLIDER, "Bottom", nullptr, -2000, 0},
+    {PF_Param_SLIDER, "Left", nullptr, -2000, 0},
+    {PF_Param_SLIDER, "Right", nullptr, -2000, 0},
+    {PF_Param_GROUP_END, "", nullptr, 0, 0},
+    {PF_Param_POPUP, "Content Scale Type", "Aspect Fill|Aspect Fit|Stretch", 2, 3},
+    {PF_Param_GROUP_START, "Content Inset", nullptr, 0, 0},
+    {PF_Param_SLIDER, "Top", nullptr, 0, 0},
+    {PF_Param_SLIDER, "Bottom", nullptr, 0, 0},
+    {PF_Param_SLIDER, "Left", nullptr, 0, 0},
+    {PF_Param_SLIDER, "Right", nullptr, 0, 0},
+    {PF_Param_GROUP_END, "", nullptr, 0, 0},
+    {PF_Param_POPUP, "Content Order", "On Top|Behind", 1, 2},
+};
+
+TEST_F(MountBoxTest, ParamsSetupDeclaresTheSeventeenParametersInOrder) {
+    EXPECT_EQ(send(PF_Cmd_PARAMS_SETUP), PF_Err_NONE);
+    EXPECT_EQ(host->outData().num_params, 18);
+    const CommandLog& log = host->lastCommand();
+    ASSERT_EQ(log.addParams.size(), std::size(kParamTable));
+    for (std::size_t i = 0; i < std::size(kParamTable); ++i) {
+        const int index = static_cast<int>(i) + 1;
+        const ParamRow& row = kParamTable[i];
+        const AddParamCall& call = log.addParams[i];
+        SCOPED_TRACE(std::to_string(index) + " " + row.name);
+        EXPECT_EQ(call.index, -1);
+        EXPECT_EQ(call.result, PF_Err_NONE);
+        PF_ParamDef expected = expectedRecord(index, row);
+        if (row.type == PF_Param_POPUP) {
+            EXPECT_EQ(host->params().at(index).choices, row.choices);
+            expected.u.pd.u.namesptr = call.def.u.pd.u.namesptr;  // compared as text above
+        }
+        // Every byte: the named fields as in the table, everything else zero.
+        EXPECT_EQ(std::memcmp(&call.def, &expected, sizeof expected), 0);
+        EXPECT_EQ(call.def.param_type, expected.param_type);
+        EXPECT_STREQ(call.def.name, expected.name);
+        EXPECT_EQ(call.def.uu.id, index);
+        EXPECT_EQ(call.def.flags, expected.flags);
+    }
+    EXPECT_EQ(host->params().count(), 18);
+}
+
+TEST_F(MountBoxTest, AFailingAddParamEndsParamsSetupWithItsError) {
+    constexpr PF_Err kRefused = PF_Err_OUT_OF_MEMORY;
+    host->failAddParam(3, kRefused);
+    EXPECT_EQ(send(PF_Cmd_PARAMS_SETUP), kRefused);
+    EXPECT_EQ(host->lastCommand().addParams.size(), 3u);
+    EXPECT_EQ(host->outData().num_params, 18);
+}
+
+}  // namespace
+}  // namespace Brightloom::EffectHost

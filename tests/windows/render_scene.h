@@ -1,0 +1,53 @@
+// Render scenes shared by both platforms: render_scenes.txt holds one per line,
+//   <plug-in> <scene> <options of "effect_host render">
+// with --size WxH, --layer N=<file in fixtures/>, --param N=<value> and --time T. scripts/windows/test.sh
+// renders each one with the Linux build's effect_host program; the suite renders the same scene in-process
+// with the Windows build of the stand-in host and compares.
+#pragma once
+
+#include "effect_host/host.h"
+#include "effect_host/world.h"
+
+#include <deque>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace Brightloom::WindowsSuite {
+
+struct RenderScene {
+    std::string plugin;
+    std::string name;
+    std::vector<std::string> options;
+};
+
+inline void PrintTo(const RenderScene& scene, std::ostream* out) { *out << scene.name; }
+
+// Blank lines and lines starting with '#' are skipped. Throws std::runtime_error for a malformed line.
+std::vector<RenderScene> loadScenes(const std::string& path);
+// The scenes of render_scenes.txt whose plug-in this build makes.
+std::vector<RenderScene> scenesOfThisBuild();
+
+// A host set up for one scene: the deliverable loaded, global setup and parameter setup sent (checked),
+// the input world and the layer parameters given, the parameter values set. Layer worlds live here.
+class SceneHost {
+public:
+    // Throws std::runtime_error when a setup command fails or an option does not fit.
+    SceneHost(const RenderScene& scene, const std::string& fixturesDir);
+    ~SceneHost();
+    SceneHost(const SceneHost&) = delete;
+    SceneHost& operator=(const SceneHost&) = delete;
+
+    EffectHost::Host& host() { return *host_; }
+    // Sends a render on the calling thread; returns its result. The output is host().output().
+    PF_Err render();
+
+private:
+    std::deque<EffectHost::World> layers_;  // stable addresses while the host points at them
+    std::unique_ptr<EffectHost::Host> host_;
+};
+
+// The reference the Linux build rendered for the scene.
+std::string linuxRenderPath(const RenderScene& scene);
+
+}  // namespace Brightloom::WindowsSuite
