@@ -48,6 +48,11 @@ void PerContextGLName::releaseAll() {
     staleNames.clear();
 }
 
+void PerContextGLName::forgetAll() {
+    liveNames.clear();
+    staleNames.clear();
+}
+
 void PerContextGLName::deleteStaleNames(HGLRC context) {
     const auto stale = staleNames.find(context);
     if (stale == staleNames.end()) {

@@ -41,6 +41,8 @@ public:
     // the other contexts are about to be destroyed (which frees their objects); their handles may come
     // back for new contexts, so nothing of theirs may be kept.
     void releaseAll();
+    // Drops every name without a GL call: for unloading, when no context of ours is current any more.
+    void forgetAll();
 
 private:
     void deleteStaleNames(HGLRC context);

@@ -24,8 +24,8 @@ gl::ClearBufferMask layerClearMask() {
 }  // namespace
 
 RenderTargetStack& RenderTargetStack::instance() {
-    static RenderTargetStack* const stack = new RenderTargetStack();
-    return *stack;
+    static RenderTargetStack stack;
+    return stack;
 }
 
 RenderTargetStack::RenderTargetStack()
@@ -33,6 +33,16 @@ RenderTargetStack::RenderTargetStack()
       fbo(gl::glGenFramebuffers, gl::glDeleteFramebuffers),
       msFbo(gl::glGenFramebuffers, gl::glDeleteFramebuffers),
       copyRenderer(std::make_unique<CopyRenderer>()) {}
+
+RenderTargetStack::~RenderTargetStack() {
+    // Unloading: global setdown has deleted the GL objects and no context of ours is current any more, so
+    // no GL call is made here. Should a host unload without setdown, what GL still holds goes with the
+    // contexts, and the copy pass is left as it is rather than deleted without its context.
+    resolveFbo.forgetAll();
+    fbo.forgetAll();
+    msFbo.forgetAll();
+    static_cast<void>(copyRenderer.release());
+}
 
 #ifdef BL_GL_CORE_STACK_OPTIONS
 bool RenderTargetStack::resize(std::int32_t newWidth, std::int32_t newHeight, bool newMultisample) {

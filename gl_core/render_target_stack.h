@@ -9,6 +9,7 @@
 
 #include "gl_core/namespace.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -24,8 +25,12 @@ namespace Brightloom::BL_GL_CORE_NAMESPACE {
 
 class RenderTargetStack {
 public:
-    // The deliverable's one stack, made on the first call (no GL call). Never deleted.
+    // The deliverable's one stack, made on the first call (no GL call); it lives until the deliverable is
+    // unloaded.
     static RenderTargetStack& instance();
+
+    RenderTargetStack(const RenderTargetStack&) = delete;
+    RenderTargetStack& operator=(const RenderTargetStack&) = delete;
 
     // Re-creates the output renderbuffer (and the current context's framebuffers) when the size
     // differs; the same size makes no GL call. Returns false, changing nothing, for a size the driver
@@ -65,6 +70,7 @@ public:
 
 private:
     RenderTargetStack();
+    ~RenderTargetStack();
     bool sizeFits(std::int32_t newWidth, std::int32_t newHeight) const;
     void makeTarget(std::int32_t newWidth, std::int32_t newHeight);
     void pushLayer(bool depth, bool stencil);
