@@ -18,7 +18,10 @@ AEOpenGLContext* ContextRegistry::contextForCurrentThread() {
     if (found != contextsByThread.end() && found->second) return found->second;
 
     // No context under this number: the thread's first lookup, an earlier creation that failed, or a
-    // lookup after destroyAll. Making one here means the caller never gets null.
+    // lookup after destroyAll. Making one here means the caller never gets null. Without a root there is
+    // nothing to share with, and a context made from null would be an unshared root of its own that sees
+    // none of the objects the other threads make.
+    if (!rootContext) throw AESDK_OpenGL_Fault(1);
     auto context = std::make_unique<AEOpenGLContext>(rootContext);
     contextsByThread[threadNumber] = context.get();
     return context.release();

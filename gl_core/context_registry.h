@@ -19,6 +19,7 @@ public:
 
     // The calling thread's context, made (shared with the root, current, banner printed) when the thread
     // has none yet; never null. Does not make an existing context current: call makeCurrent next.
+    // Throws AESDK_OpenGL_Fault when the context cannot be made, also when there is no root to share with.
     static AEOpenGLContext* contextForCurrentThread();
     // Makes the root context; keeps the existing one when there is already a root.
     static void createRoot();

@@ -182,6 +182,39 @@ TEST_F(MountBoxTest, RenderLeavesTheHostsContextCurrent) {
     }
 }
 
+// Failures thrown inside the render as integers (13: the handle suite refused, 4: no memory for the
+// read-back) reach the host as 516, with its context current again and the output world untouched; the next
+// render, without the fault, works.
+TEST_F(MountBoxTest, RenderThatThrowsAnIntegerReturns516AndPutsTheHostsContextBack) {
+    struct Fault {
+        const char* what;
+        void (*arm)(Host&);
+    };
+    const Fault faults[] = {
+        {"handle suite refused (13)", [](Host& h) { h.refuseSuite("PF Handle Suite"); }},
+        {"no handle memory (4)", [](Host& h) { h.failNewHandle(true); }},
+    };
+    ASSERT_EQ(send(PF_Cmd_GLOBAL_SETUP), PF_Err_NONE);
+    ASSERT_EQ(send(PF_Cmd_PARAMS_SETUP), PF_Err_NONE);
+    for (GlBeforeCommand state : kHostStates) {
+        for (const Fault& fault : faults) {
+            SCOPED_TRACE(std::string(fault.what) +
+                         (state == GlBeforeCommand::HostContext ? ", host context current" : ", none current"));
+            host->setGlBeforeCommand(state);
+            fault.arm(*host);
+            EXPECT_EQ(send(PF_Cmd_RENDER), PF_Err_BAD_CALLBACK_PARAM);
+            EXPECT_EQ(host->lastCommand().glAfter, expectedAfter(state));
+            for (int y = 0; y < host->output().height(); ++y)
+                for (int x = 0; x < host->output().width(); ++x)
+                    ASSERT_EQ(host->output().pixel(x, y), Host::kUnwrittenPixel) << x << ", " << y;
+
+            host->clearFaults();
+            EXPECT_EQ(send(PF_Cmd_RENDER), PF_Err_NONE);
+            EXPECT_EQ(host->lastCommand().glAfter, expectedAfter(state));
+        }
+    }
+}
+
 // One row of the parameter table: the record the effect must hand to add_param, built independently.
 struct ParamRow {
     PF_ParamType type;

@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <sstream>
 
 namespace Brightloom::EffectHost {
@@ -97,10 +97,13 @@ TEST(MountBoxModule, WindowsResourceScriptCarriesTheSameBytes) {
     const auto begin = script.find("16000 PIPL\nBEGIN\n");
     ASSERT_NE(begin, std::string::npos);
     const std::string body = script.substr(begin, script.find("END", begin) - begin);
+    // Every "0x" followed by four upper-case hex digits is one little-endian 16-bit word. (Scanned by hand:
+    // <regex> trips GCC's maybe-uninitialized warning in sanitizer builds.)
+    const auto isHexDigit = [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); };
     std::vector<std::uint8_t> bytes;
-    const std::regex word("0x([0-9A-F]{4})");
-    for (auto it = std::sregex_iterator(body.begin(), body.end(), word); it != std::sregex_iterator(); ++it) {
-        const unsigned value = static_cast<unsigned>(std::stoul((*it)[1].str(), nullptr, 16));
+    for (std::size_t at = body.find("0x"); at != std::string::npos; at = body.find("0x", at + 2)) {
+        if (at + 6 > body.size() || !std::all_of(body.begin() + at + 2, body.begin() + at + 6, isHexDigit)) continue;
+        const unsigned value = static_cast<unsigned>(std::stoul(body.substr(at + 2, 4), nullptr, 16));
         bytes.push_back(static_cast<std::uint8_t>(value & 0xff));
         bytes.push_back(static_cast<std::uint8_t>(value >> 8));
     }

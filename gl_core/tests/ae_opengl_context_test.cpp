@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <ostream>
 #include <string>
 #include <thread>
 
@@ -90,6 +91,9 @@ const FailurePoint kFailurePoints[] = {
     {"SharedShareLists", true, "wglShareLists", 1},
     {"SharedMakeCurrent", true, "wglMakeCurrent", 1},
 };
+
+// Test names and failure messages show the label instead of the record's bytes.
+void PrintTo(const FailurePoint& point, std::ostream* out) { *out << point.label; }
 
 class ContextFailureTest : public AEOpenGLContextTest, public ::testing::WithParamInterface<FailurePoint> {};
 

@@ -217,6 +217,40 @@ TEST_F(ContextRegistryTest, FailedCreationKeepsTheNumberReleasesTheLockAndTheNex
     EXPECT_TRUE(retried.leftCurrent);
 }
 
+TEST_F(ContextRegistryTest, LookupWithoutARootMakesNoUnsharedContextAndWorksOnceARootExists) {
+    ContextRegistry::destroyAll();
+    win32gl_reset_controls();
+    Worker worker;
+    const LiveObjects before = LiveObjects::now();
+    worker.run([&] {
+        EXPECT_THROW(ContextRegistry::contextForCurrentThread(), AESDK_OpenGL_Fault);
+        EXPECT_EQ(wglGetCurrentContext(), nullptr);
+    });
+    EXPECT_EQ(win32gl_call_count("wglCreateContext"), 0) << "no legacy context stands in for a root";
+    EXPECT_EQ(LiveObjects::now(), before);
+    EXPECT_EQ(ContextRegistry::threadContextCount(), 0u);
+
+    // With a root, the same thread gets a context that sees the root's objects.
+    ContextRegistry::createRoot();
+    gl::GLuint texture = 0;
+    gl::glGenTextures(1, &texture);
+    gl::glBindTexture(gl::GL_TEXTURE_2D, texture);
+    gl::glFinish();
+    wglMakeCurrent(nullptr, nullptr);
+    bool seesRootTexture = false;
+    worker.run([&] {
+        ContextRegistry::contextForCurrentThread();
+        seesRootTexture = gl::glIsTexture(texture) == gl::GL_TRUE;
+        wglMakeCurrent(nullptr, nullptr);
+    });
+    ContextRegistry::root()->makeCurrent();
+    gl::glDeleteTextures(1, &texture);
+    wglMakeCurrent(nullptr, nullptr);
+
+    EXPECT_TRUE(seesRootTexture);
+    EXPECT_EQ(ContextRegistry::threadContextCount(), 1u);
+}
+
 TEST_F(ContextRegistryTest, SecondCreateRootKeepsTheExistingRoot) {
     AEOpenGLContext* root = ContextRegistry::root();
     ASSERT_NE(root, nullptr);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <stdexcept>
 
 namespace {
@@ -31,6 +32,9 @@ const GuardCase kGuardCases[] = {
     {"HostContextReleased", Host::ContextCurrent, Effect::ReleasesTheContext, 1},
     {"HostContextOtherDeviceContext", Host::ContextCurrent, Effect::UsesHostContextOnItsOwnDC, 1},
 };
+
+// Test names and failure messages show the label instead of the record's bytes.
+void PrintTo(const GuardCase& c, std::ostream* out) { *out << c.label; }
 
 class CurrentContextGuardTest : public ::testing::TestWithParam<GuardCase> {
 protected:

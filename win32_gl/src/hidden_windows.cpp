@@ -37,6 +37,7 @@ BOOL DestroyWindow(HWND window) {
     const auto windowClass = state.classes.find(record->classKey);
     if (windowClass != state.classes.end()) --windowClass->second.windowCount;
     if (record->deviceContext != 0) state.deviceContextWindows.erase(record->deviceContext);
+    state.orphanedDeviceContextGets += record->deviceContextGets;
     state.windows.erase(handleValue(window));
     return TRUE;
 }

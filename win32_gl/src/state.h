@@ -60,6 +60,9 @@ struct State {
     std::map<HandleValue, HandleValue> deviceContextWindows;  // device context -> window
     std::map<HandleValue, GlContextRecord> glContexts;
     int nextShareGroup = 1;
+    // GetDC calls of windows destroyed before the matching ReleaseDC: a common device context that is never
+    // released stays taken, as on Windows, so it still counts as live.
+    std::int64_t orphanedDeviceContextGets = 0;
 
     // A fresh handle value, never handed out before, so a stale handle can never name a newer object.
     HandleValue newHandle();

@@ -3,7 +3,10 @@
 
 #include "api_call.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <limits>
 
 using namespace win32_gl;
 
@@ -59,9 +62,9 @@ int win32gl_live_windows(void) {
 
 int win32gl_live_device_contexts(void) {
     auto lock = lockState();
-    int gets = 0;
+    std::int64_t gets = state().orphanedDeviceContextGets;
     for (const auto& window : state().windows) gets += window.second.deviceContextGets;
-    return gets;
+    return static_cast<int>(std::min<std::int64_t>(gets, std::numeric_limits<int>::max()));
 }
 
 int win32gl_live_gl_contexts(void) {

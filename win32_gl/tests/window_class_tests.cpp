@@ -192,6 +192,23 @@ TEST_F(DeviceContexts, EachGetIsMatchedByOneRelease) {
     EXPECT_EQ(win32gl_live_device_contexts(), before + 2);
 }
 
+// Not a Win32GlTest: the device context it leaks on purpose can never be given back.
+TEST(DeviceContextLeaks, ADeviceContextNotReleasedBeforeItsWindowIsDestroyedStaysCounted) {
+    const std::string name = uniqueClassName();
+    const WNDCLASSEXA description = classDescription(name.c_str());
+    ASSERT_NE(RegisterClassExA(&description), 0);
+    const int before = win32gl_live_device_contexts();
+    const HWND window = createWindow(name.c_str());
+    const HDC dc = GetDC(window);
+    ASSERT_NE(dc, nullptr);
+
+    EXPECT_TRUE(DestroyWindow(window));
+    EXPECT_EQ(win32gl_live_device_contexts(), before + 1) << "destroying the window does not release its DC";
+    EXPECT_EQ(ReleaseDC(window, dc), 0) << "nor can it be released once the window is gone";
+    EXPECT_EQ(win32gl_live_device_contexts(), before + 1);
+    EXPECT_TRUE(UnregisterClassA(name.c_str(), nullptr));
+}
+
 TEST_F(DeviceContexts, ReleasingMoreThanWasGotFails) {
     TestWindow window(-1);
     EXPECT_EQ(ReleaseDC(window.window(), window.dc()), 1);

@@ -19,7 +19,7 @@ WIN32_GL_API int win32gl_call_count(const char* function);
 // Clears armed failures, hidden extensions and call counts; live windows, classes and contexts stay.
 WIN32_GL_API void win32gl_reset_controls(void);
 // Live objects, for leak checks: registered classes, windows, device contexts (GetDC calls not yet
-// matched by ReleaseDC), GL contexts.
+// matched by ReleaseDC, also those of windows destroyed since, which can no longer be released), GL contexts.
 WIN32_GL_API int win32gl_live_classes(void);
 WIN32_GL_API int win32gl_live_windows(void);
 WIN32_GL_API int win32gl_live_device_contexts(void);
