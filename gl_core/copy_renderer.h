@@ -17,7 +17,8 @@ public:
     CopyRenderer();
     // The same pass with other shader sources (they must read the same attributes and uniforms).
     CopyRenderer(const char* vertexSource, const char* fragmentSource);
-    // Needs the context of the last draw current once anything was drawn (the root at setdown).
+    // Needs a context of the share group current once anything was drawn (the root at setdown): the
+    // buffer and the program are shared; other contexts' vertex arrays go with those contexts.
     ~CopyRenderer();
 
     CopyRenderer(const CopyRenderer&) = delete;

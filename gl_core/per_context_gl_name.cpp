@@ -5,7 +5,12 @@ namespace Brightloom::BL_GL_CORE_NAMESPACE {
 PerContextGLName::PerContextGLName(GenerateFunction generate, DeleteFunction destroy)
     : generateNames(generate), deleteNames(destroy) {}
 
-PerContextGLName::~PerContextGLName() { releaseAll(); }
+PerContextGLName::~PerContextGLName() {
+    // Holding nothing (after forgetAll at unload, say), it asks the platform nothing either.
+    if (!empty()) {
+        releaseAll();
+    }
+}
 
 gl::GLuint PerContextGLName::obtain() {
     const HGLRC context = wglGetCurrentContext();

@@ -217,6 +217,8 @@ gl::GLuint RenderTargetStack::pop() {
         gl::glFramebufferTexture2D(gl::GL_DRAW_FRAMEBUFFER, gl::GL_COLOR_ATTACHMENT0, gl::GL_TEXTURE_2D, texture, 0);
         gl::glClearBufferfv(gl::GL_COLOR, 0, transparentBlack);
         gl::glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, gl::GL_COLOR_BUFFER_BIT, gl::GL_NEAREST);
+        // Left attached, the texture would outlive its deletion by the caller until the next resolve.
+        gl::glFramebufferTexture2D(gl::GL_DRAW_FRAMEBUFFER, gl::GL_COLOR_ATTACHMENT0, gl::GL_TEXTURE_2D, 0, 0);
     } else {
         gl::glBindTexture(gl::GL_TEXTURE_2D, texture);
         gl::glCopyTexImage2D(gl::GL_TEXTURE_2D, 0, gl::GL_RGBA, 0, 0, width, height, 0);

@@ -46,7 +46,8 @@ public:
 #endif
     // Resolves the top layer into a new texture (the caller owns it) and removes the layer; 0 when empty.
     gl::GLuint pop();
-    // A transparent black texture of the target's size for pop to resolve into.
+    // A texture of the target's size for pop to resolve into: storage only, which pop clears to
+    // transparent black on the graphics card before the resolve.
     gl::GLuint createTexture();
     // Pops the top layer and draws it through the copy pass into the output renderbuffer, whose
     // framebuffer stays bound for the read-back.

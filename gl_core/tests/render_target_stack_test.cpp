@@ -269,6 +269,27 @@ TEST_F(RenderTargetStackTest, DestroyDeletesNothingTwiceAndARenderAfterItWorks) 
     EXPECT_EQ(output.at(2, 1), (Pixel{255, 9, 8, 7}));
 }
 
+// A texture deleted while attached to a framebuffer that is not bound stays alive (a whole image of
+// memory per context) until something else is attached there.
+TEST_F(RenderTargetStackTest, NoFramebufferKeepsAResolvedTextureAliveAfterItsOwnerDeletesIt) {
+    ASSERT_TRUE(resizeTarget(stack, 6, 4));
+    beginTarget(stack);
+    pushLayer(stack);
+    gl::GLuint nested = stack.pop();
+    ASSERT_NE(nested, 0u);
+    gl::glDeleteTextures(1, &nested);
+    stack.finish(1.0f);
+
+    for (const gl::GLuint framebuffer : {stack.resolveFramebuffer(), stack.multisampleFramebuffer()}) {
+        gl::glBindFramebuffer(gl::GL_READ_FRAMEBUFFER, framebuffer);
+        gl::GLint type = -1;
+        gl::glGetFramebufferAttachmentParameteriv(gl::GL_READ_FRAMEBUFFER, gl::GL_COLOR_ATTACHMENT0,
+                                                  gl::GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+        EXPECT_EQ(static_cast<gl::GLenum>(type), gl::GL_NONE) << "framebuffer " << framebuffer;
+    }
+    gl::glBindFramebuffer(gl::GL_FRAMEBUFFER, stack.outputFramebuffer());
+}
+
 TEST_F(RenderTargetStackTest, DestroyDeletesTheTargetAndTheCopyPass) {
     FakeHost host;
     SamplingPass pass;
