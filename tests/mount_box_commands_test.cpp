@@ -215,6 +215,23 @@ TEST_F(MountBoxTest, RenderThatThrowsAnIntegerReturns516AndPutsTheHostsContextBa
     }
 }
 
+// A canvas wider than any GL target the driver can hold fails the render with PF_Err_OUT_OF_MEMORY instead of
+// reporting success with an empty image; the output stays unwritten and the host's context current.
+TEST_F(MountBoxTest, RenderOfACanvasTheDriverCannotHoldReportsOutOfMemory) {
+    ASSERT_EQ(send(PF_Cmd_GLOBAL_SETUP), PF_Err_NONE);
+    ASSERT_EQ(send(PF_Cmd_PARAMS_SETUP), PF_Err_NONE);
+    host->setInput(World(World::kMaxSide, 1));  // beyond llvmpipe's 16384 and any real driver's limit
+    for (GlBeforeCommand state : kHostStates) {
+        host->setGlBeforeCommand(state);
+        EXPECT_EQ(send(PF_Cmd_RENDER), PF_Err_OUT_OF_MEMORY);
+        EXPECT_EQ(host->lastCommand().glAfter, expectedAfter(state));
+        for (int x = 0; x < host->output().width(); x += 97)
+            ASSERT_EQ(host->output().pixel(x, 0), Host::kUnwrittenPixel) << x;
+    }
+    host->setInput(World(8, 8));
+    EXPECT_EQ(send(PF_Cmd_RENDER), PF_Err_NONE);  // a size the driver holds renders again
+}
+
 // One row of the parameter table: the record the effect must hand to add_param, built independently.
 struct ParamRow {
     PF_ParamType type;
