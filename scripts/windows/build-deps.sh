@@ -14,6 +14,15 @@ work=""
 cleanup() { [ -z "$work" ] || rm -rf "$work"; }
 trap cleanup EXIT
 
+# The Debian mirror that the machine's apt already uses for bookworm main (it may be the only one it can
+# reach); Debian's own address when apt knows none.
+debian_mirror() {
+  local uri
+  uri="$(apt-get indextargets --format '$(REPO_URI)' 'Target-Of: deb' 'Identifier: Packages' \
+           'Codename: bookworm' 'Component: main' 2>/dev/null | sed -n 1p)"
+  echo "${uri:-http://deb.debian.org/debian/}"
+}
+
 # fetch_source <source package>[=<version>]: unpacks it under $work/src and prints its directory.
 fetch_source() {
   local apt_dir="$work/apt"
@@ -21,7 +30,7 @@ fetch_source() {
     mkdir -p "$apt_dir/sources" "$apt_dir/lists/partial"
     cat > "$apt_dir/sources/debian-src.sources" <<SOURCES
 Types: deb-src
-URIs: http://deb.debian.org/debian
+URIs: $(debian_mirror)
 Suites: bookworm
 Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg

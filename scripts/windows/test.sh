@@ -16,8 +16,9 @@ started=$SECONDS
 step() { printf '\n== %s (at %d s)\n' "$*" $((SECONDS - started)); }
 fail() { echo "FAILED: $*" >&2; exit 1; }
 
-step "Packages and cross-built libraries"
+step "Packages"
 "$root/scripts/windows/install.sh"
+step "Libraries cross-built from Debian's sources (once per machine)"
 "$root/scripts/windows/build-deps.sh"
 
 step "Cross build into $win_build"

@@ -6,6 +6,7 @@ BL_WINE=/usr/lib/wine/wine64
 BL_WINESERVER=/usr/lib/wine/wineserver64
 BL_WINE_DIR=""
 BL_XVFB_PID=""
+BL_SAVED_TMPDIR=""
 
 bl_wine_start() {
   BL_WINE_DIR="$(mktemp -d "${TMPDIR:-/tmp}/bl-wine.XXXXXX")"
@@ -24,6 +25,11 @@ bl_wine_start() {
     sleep 0.1; waited=$((waited + 1))
   done
   export DISPLAY=":$(tr -d '[:space:]' <"$BL_WINE_DIR/display")"
+  # wineserver keeps its socket directory (wine-XXXXXX) under TMPDIR and leaves it behind when it stops;
+  # inside the session's folder it goes with the rest.
+  BL_SAVED_TMPDIR="${TMPDIR-unset}"
+  export TMPDIR="$BL_WINE_DIR/tmp"
+  mkdir -p "$TMPDIR"
   export WINEPREFIX="$BL_WINE_DIR/prefix" WINEARCH=win64 WINEDEBUG=-all
   export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
   mkdir -p "$WINEPREFIX"
@@ -51,5 +57,9 @@ bl_wine_stop() {
   if [ -n "$BL_WINE_DIR" ]; then
     rm -rf "$BL_WINE_DIR"
     BL_WINE_DIR=""
+  fi
+  if [ -n "$BL_SAVED_TMPDIR" ]; then
+    if [ "$BL_SAVED_TMPDIR" = unset ]; then unset TMPDIR; else export TMPDIR="$BL_SAVED_TMPDIR"; fi
+    BL_SAVED_TMPDIR=""
   fi
 }

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
+#include <vector>
 
 namespace Brightloom::WindowsSuite {
 namespace {
@@ -26,10 +28,18 @@ protected:
     World linuxRender() const { return EffectHost::readPng(linuxRenderPath(GetParam())); }
 };
 
+// What a command owes the host besides its result: nothing left checked out or acquired, and the calling
+// thread's GL context as it found it.
+void expectGoodManners(const EffectHost::Host& host) {
+    EXPECT_TRUE(host.violations().empty()) << host.violations().front();
+    EXPECT_EQ(host.lastCommand().glAfter, host.lastCommand().glBefore)
+        << "command " << host.lastCommand().command << " left another GL context current";
+}
+
 TEST_P(PluginRender, MatchesLinux) {
     SceneHost scene(GetParam(), fixturesDir());
     ASSERT_EQ(scene.render(), PF_Err_NONE);
-    EXPECT_TRUE(scene.host().violations().empty()) << scene.host().violations().front();
+    expectGoodManners(scene.host());
     EXPECT_TRUE(scene.host().output().paddingIntact());
     expectSameRender(linuxRender(), scene.host().output());
 }
@@ -38,11 +48,17 @@ TEST_P(PluginRender, FromASecondThreadMatchesLinux) {
     SceneHost scene(GetParam(), fixturesDir());
     ASSERT_EQ(scene.render(), PF_Err_NONE);  // the first thread's context exists when the second one comes
     PF_Err result = -1;
-    std::thread second([&] { result = scene.render(); });
+    std::thread second([&] {
+        result = scene.render();
+        expectGoodManners(scene.host());
+    });
     second.join();
     ASSERT_EQ(result, PF_Err_NONE);
-    EXPECT_TRUE(scene.host().violations().empty()) << scene.host().violations().front();
     expectSameRender(linuxRender(), scene.host().output());
+    // The second thread has ended (on Windows its hidden window went with it); setdown still frees its
+    // context and the root.
+    EXPECT_EQ(scene.setdown(), PF_Err_NONE);
+    expectGoodManners(scene.host());
 }
 
 TEST_P(PluginRender, WindowsProgramWritesWhatLinuxWrites) {
@@ -50,6 +66,16 @@ TEST_P(PluginRender, WindowsProgramWritesWhatLinuxWrites) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, PluginRender, ::testing::ValuesIn(scenesOfThisBuild()));
+
+// A plug-in without a scene would never be compared with Linux, and no test above would say so.
+TEST(RenderScenes, EveryPluginOfThisBuildHasOne) {
+    const std::vector<RenderScene> scenes = scenesOfThisBuild();
+    for (const PluginInfo& info : plugins()) {
+        const bool found = std::any_of(scenes.begin(), scenes.end(),
+                                       [&](const RenderScene& scene) { return scene.plugin == info.name; });
+        EXPECT_TRUE(found) << info.name << " has no scene in render_scenes.txt";
+    }
+}
 
 }  // namespace
 }  // namespace Brightloom::WindowsSuite

@@ -68,6 +68,7 @@ std::vector<RenderScene> scenesOfThisBuild() {
 
 SceneHost::SceneHost(const RenderScene& scene, const std::string& fixturesDir) {
     host_ = std::make_unique<Host>(EffectHost::Deliverable::load(plugin(scene.plugin).path));
+    setUp_ = true;
     expectClean(*host_, PF_Cmd_GLOBAL_SETUP, "global setup");
     expectClean(*host_, PF_Cmd_PARAMS_SETUP, "parameter setup");
 
@@ -112,11 +113,16 @@ SceneHost::SceneHost(const RenderScene& scene, const std::string& fixturesDir) {
 }
 
 SceneHost::~SceneHost() {
-    if (host_)
-        host_->send(PF_Cmd_GLOBAL_SETDOWN);
+    if (setUp_)
+        setdown();
 }
 
 PF_Err SceneHost::render() { return host_->send(PF_Cmd_RENDER); }
+
+PF_Err SceneHost::setdown() {
+    setUp_ = false;
+    return host_->send(PF_Cmd_GLOBAL_SETDOWN);
+}
 
 std::string linuxRenderPath(const RenderScene& scene) { return linuxDir() + "/" + scene.name + ".png"; }
 

@@ -41,10 +41,13 @@ public:
     EffectHost::Host& host() { return *host_; }
     // Sends a render on the calling thread; returns its result. The output is host().output().
     PF_Err render();
+    // Sends global setdown and returns its result; the destructor then sends none.
+    PF_Err setdown();
 
 private:
     std::deque<EffectHost::World> layers_;  // stable addresses while the host points at them
     std::unique_ptr<EffectHost::Host> host_;
+    bool setUp_ = false;
 };
 
 // The reference the Linux build rendered for the scene.
