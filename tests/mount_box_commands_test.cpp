@@ -1,6 +1,7 @@
 // BL Mount Box driven through the stand-in host, command by command, with the host's manners checks after
 // every command.
 #include "effect_host/host.h"
+#include "effect_host/testing/problem_list.h"
 
 #include <win32_gl/test_control.h>
 
@@ -13,14 +14,9 @@
 namespace Brightloom::EffectHost {
 namespace {
 
-constexpr PF_Err kContextFault = PF_Err_INTERNAL_STRUCT_DAMAGED;  // what a failed context creation returns
+using Testing::joined;
 
-std::string joined(const std::vector<std::string>& problems) {
-    std::string text;
-    for (const std::string& problem : problems)
-        text += "\n  " + problem;
-    return text;
-}
+constexpr PF_Err kContextFault = PF_Err_INTERNAL_STRUCT_DAMAGED;  // what a failed context creation returns
 
 bool sameBytes(const PF_OutData& a, const PF_OutData& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 

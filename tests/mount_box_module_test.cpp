@@ -2,19 +2,14 @@
 #include "effect_host/deliverable.h"
 #include "effect_host/elf_file.h"
 #include "effect_host/pipl.h"
-#include "effect_host/tests/pipl_bytes.h"
+#include "effect_host/testing/pipl_bytes.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <fstream>
 #include <iterator>
-#include <sstream>
 
 namespace Brightloom::EffectHost {
 namespace {
-
-using Testing::PiplBytes;
 
 struct ExpectedProperty {
     const char* key;
@@ -57,24 +52,9 @@ TEST(MountBoxModule, PropertyListHoldsTheTwelvePropertiesInOrder) {
     }
 }
 
-// The same list laid out byte by byte: codes as little-endian packings of their characters, Pascal
-// strings for name, category and match name, a C string for the code entry, data padded to 4 bytes.
+// The same list laid out byte by byte by hand, independently of the build's generator.
 std::vector<std::uint8_t> expectedBytes() {
-    PiplBytes list;
-    list.u32(0).u32(12);
-    list.property("kind", PiplBytes::codeData("eFKT"));
-    list.property("name", PiplBytes::pascal("BL Mount Box"));
-    list.property("catg", PiplBytes::pascal("BL"));
-    list.property("8664", PiplBytes::cString("EntryPointFunc"));
-    list.property("ePVR", PiplBytes::le32(0x20000));
-    list.property("eSVR", PiplBytes::le32(0xD000F));
-    list.property("eVER", PiplBytes::le32(0x80001));
-    list.property("eINF", PiplBytes::le32(0));
-    list.property("eGLO", PiplBytes::le32(0));
-    list.property("eGL2", PiplBytes::le32(0));
-    list.property("aeFL", PiplBytes::le32(8));
-    list.property("eMNA", PiplBytes::pascal("BL_Mount_Box"));
-    return list.bytes;
+    return Testing::effectPiplBytes({"BL Mount Box", "BL", 0x80001, "BL_Mount_Box"});
 }
 
 TEST(MountBoxModule, PropertyListBytesFollowTheHostsLayout) {
@@ -89,25 +69,11 @@ TEST(MountBoxModule, PropertyListBytesFollowTheHostsLayout) {
 }
 
 TEST(MountBoxModule, WindowsResourceScriptCarriesTheSameBytes) {
-    std::ifstream in(BL_MOUNT_BOX_PIPL_RC);
-    ASSERT_TRUE(in) << BL_MOUNT_BOX_PIPL_RC;
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::string script = text.str();
-    const auto begin = script.find("16000 PIPL\nBEGIN\n");
-    ASSERT_NE(begin, std::string::npos);
-    const std::string body = script.substr(begin, script.find("END", begin) - begin);
-    // Every "0x" followed by four upper-case hex digits is one little-endian 16-bit word. (Scanned by hand:
-    // <regex> trips GCC's maybe-uninitialized warning in sanitizer builds.)
-    const auto isHexDigit = [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); };
-    std::vector<std::uint8_t> bytes;
-    for (std::size_t at = body.find("0x"); at != std::string::npos; at = body.find("0x", at + 2)) {
-        if (at + 6 > body.size() || !std::all_of(body.begin() + at + 2, body.begin() + at + 6, isHexDigit)) continue;
-        const unsigned value = static_cast<unsigned>(std::stoul(body.substr(at + 2, 4), nullptr, 16));
-        bytes.push_back(static_cast<std::uint8_t>(value & 0xff));
-        bytes.push_back(static_cast<std::uint8_t>(value >> 8));
-    }
-    EXPECT_EQ(bytes, expectedBytes());
+    const auto script = Testing::readTextFile(BL_MOUNT_BOX_PIPL_RC);
+    ASSERT_TRUE(script.has_value()) << BL_MOUNT_BOX_PIPL_RC;
+    const auto bytes = Testing::resourceScriptPiplBytes(*script);
+    ASSERT_TRUE(bytes.has_value()) << "no complete 16000 PIPL block in\n" << *script;
+    EXPECT_EQ(*bytes, expectedBytes());
 }
 
 TEST(MountBoxModule, ExportsOnlyTheEntryPoint) {

@@ -1,37 +1,21 @@
 // The effect_host program on BLMountBox.so, as the README's command runs it.
 #include "effect_host/png_io.h"
+#include "effect_host/testing/program_run.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/wait.h>
 
 #include <cstdio>
 
 namespace Brightloom::EffectHost {
 namespace {
 
-struct ProgramRun {
-    int status;
-    std::string output;  // standard output and standard error
-};
+using Testing::ProgramRun;
+using Testing::quoted;
 
-ProgramRun runProgram(const std::string& arguments) {
-    const std::string command = std::string("'") + EFFECT_HOST_PROGRAM + "' " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return {-1, "popen failed"};
-    ProgramRun run{0, {}};
-    char buffer[4096];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        run.output.append(buffer, got);
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
+ProgramRun runProgram(const std::string& arguments) { return Testing::runProgram(EFFECT_HOST_PROGRAM, arguments); }
 
 TEST(MountBoxProgram, InfoShowsRegistrationAboutAndParameters) {
-    const ProgramRun run = runProgram(std::string("info '") + BL_MOUNT_BOX_PATH + "'");
+    const ProgramRun run = runProgram("info " + quoted(BL_MOUNT_BOX_PATH));
     EXPECT_EQ(run.status, 0) << run.output;
     const char* expected[] = {
         "   2  name  \"BL Mount Box\"\n",
@@ -51,7 +35,7 @@ TEST(MountBoxProgram, InfoShowsRegistrationAboutAndParameters) {
 TEST(MountBoxProgram, RenderWritesAnImageOfTheCanvasSize) {
     const std::string out = ::testing::TempDir() + "mount_box_program_render.png";
     const ProgramRun run =
-        runProgram(std::string("render '") + BL_MOUNT_BOX_PATH + "' --size 32x16 --param 17=Behind --out '" + out + "'");
+        runProgram("render " + quoted(BL_MOUNT_BOX_PATH) + " --size 32x16 --param 17=Behind --out " + quoted(out));
     ASSERT_EQ(run.status, 0) << run.output;
     const World image = readPng(out);
     EXPECT_EQ(image.width(), 32);

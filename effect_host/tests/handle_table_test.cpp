@@ -1,16 +1,12 @@
 #include "effect_host/handle_table.h"
+#include "effect_host/testing/problem_list.h"
 
 #include <gtest/gtest.h>
 
 namespace Brightloom::EffectHost {
 namespace {
 
-bool mentions(const std::vector<std::string>& problems, const std::string& text) {
-    for (const std::string& problem : problems)
-        if (problem.find(text) != std::string::npos)
-            return true;
-    return false;
-}
+using Testing::mentions;
 
 TEST(HandleTable, AWellUsedHandleLeavesNothingBehind) {
     HandleTable table;

@@ -3,6 +3,7 @@
 #include "effect_host/host.h"
 #include "effect_host/host_callbacks.h"
 #include "effect_host/host_error.h"
+#include "effect_host/testing/problem_list.h"
 #include "fake_effect_control.h"
 
 #include <gtest/gtest.h>
@@ -12,19 +13,8 @@
 namespace Brightloom::EffectHost {
 namespace {
 
-bool mentions(const std::vector<std::string>& problems, const std::string& text) {
-    for (const std::string& problem : problems)
-        if (problem.find(text) != std::string::npos)
-            return true;
-    return false;
-}
-
-std::string joined(const std::vector<std::string>& problems) {
-    std::string text;
-    for (const std::string& problem : problems)
-        text += problem + "; ";
-    return text;
-}
+using Testing::joined;
+using Testing::mentions;
 
 // Every pixel of the world equals `pixel`.
 bool uniform(const World& world, PF_Pixel pixel) {

@@ -1,6 +1,6 @@
 #include "effect_host/host_error.h"
 #include "effect_host/pipl.h"
-#include "pipl_bytes.h"
+#include "effect_host/testing/pipl_bytes.h"
 
 #include <gtest/gtest.h>
 

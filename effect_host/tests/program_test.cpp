@@ -1,36 +1,18 @@
 // The effect_host program on the fixture effect: what `info` prints and what `render` writes.
 #include "effect_host/png_io.h"
+#include "effect_host/testing/program_run.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/wait.h>
 
 #include <cstdio>
 
 namespace Brightloom::EffectHost {
 namespace {
 
-struct ProgramRun {
-    int status;
-    std::string output;  // standard output and standard error
-};
+using Testing::ProgramRun;
+using Testing::quoted;
 
-ProgramRun runProgram(const std::string& arguments) {
-    const std::string command = std::string("'") + EFFECT_HOST_PROGRAM + "' " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return {-1, "popen failed"};
-    ProgramRun run{0, {}};
-    char buffer[4096];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        run.output.append(buffer, got);
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
-
-std::string quoted(const std::string& path) { return "'" + path + "'"; }
+ProgramRun runProgram(const std::string& arguments) { return Testing::runProgram(EFFECT_HOST_PROGRAM, arguments); }
 
 std::string tempPath(const std::string& name) { return ::testing::TempDir() + "effect_host_program_" + name; }
 

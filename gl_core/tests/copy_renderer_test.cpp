@@ -1,7 +1,6 @@
 // The copy pass on real pixels: un-premultiplied colour with alpha first, divided by the multiplier;
 // its GL objects are made once (the vertex array once per context) and it draws nothing without a program.
 #include <array>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -12,7 +11,7 @@
 #include "gl_core/copy_renderer.h"
 #include "gl_core/copy_shaders.h"
 #include "gl_test_support.h"
-#include "render_test_support.h"
+#include "render_test_fixture.h"
 
 namespace render_test {
 namespace {
@@ -164,10 +163,7 @@ TEST_F(CopyRendererTest, DrawsNothingWhenItsProgramDoesNotBuild) {
     core::CopyRenderer renderer(core::copyVertexShaderSource, "#version 330\nnot a shader\n");
 
     GLCallRecorder recorder;
-    testing::internal::CaptureStdout();
-    renderer.draw(target.texture, 1.0f);
-    std::fflush(stdout);
-    const std::string printed = testing::internal::GetCapturedStdout();
+    const std::string printed = capturedStdout([&] { renderer.draw(target.texture, 1.0f); });
 
     EXPECT_EQ(printed.rfind("Shader frag error:\n", 0), 0u) << printed;
     EXPECT_EQ(recorder.count("glDrawArrays"), 0);

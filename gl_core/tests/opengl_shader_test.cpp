@@ -1,6 +1,5 @@
 // The shader program: lazy build, attribute binding before the link, printed build failures that are
 // retried, and what each setter uploads (read back from GL).
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -8,21 +7,15 @@
 
 #include <glbinding/gl/gl.h>
 
+#include "gl_core/copy_shaders.h"
 #include "gl_core/opengl_shader.h"
-#include "render_test_support.h"
+#include "render_test_fixture.h"
 
 namespace render_test {
 namespace {
 
-const char* const vertexSource = R"(#version 330
-in vec3 position;
-in vec2 input_uv;
-out vec2 uv;
-void main() {
-    uv = input_uv;
-    gl_Position = vec4(position, 1.0);
-}
-)";
+// The copy pass's vertex stage passes "position" and "input_uv" through; any such stage serves here.
+const char* const vertexSource = core::copyVertexShaderSource;
 
 // Uses every uniform that the setter tests look at, so that none is optimised away.
 const char* const fragmentSource = R"(#version 330
@@ -55,13 +48,6 @@ std::vector<float> uniformFloats(gl::GLuint program, const char* name, int count
     std::vector<float> values(count, -1.0f);
     gl::glGetUniformfv(program, gl::glGetUniformLocation(program, name), values.data());
     return values;
-}
-
-std::string capturedStdout(const std::function<void()>& action) {
-    testing::internal::CaptureStdout();
-    action();
-    std::fflush(stdout);
-    return testing::internal::GetCapturedStdout();
 }
 
 class OpenglShaderTest : public testing::Test {

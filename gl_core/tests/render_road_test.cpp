@@ -11,7 +11,7 @@
 #include <glbinding/gl/gl.h>
 
 #include "gl_test_support.h"
-#include "render_test_support.h"
+#include "render_test_fixture.h"
 
 namespace render_test {
 namespace {
@@ -74,21 +74,17 @@ private:
     std::unique_ptr<core::AEOpenGLContext> context;
 };
 
-class RenderRoadTest : public testing::Test {
+class RenderRoadTest : public FreshStackTest {
 protected:
-    void SetUp() override {
-        mainContext();
-        stack.destroy();
-    }
-    // Teardown as at global setdown: the main context deletes its objects and forgets the other contexts'
-    // before those contexts go.
-    void TearDown() override {
+    void TearDown() override { tearDownAsAtSetdown(); }
+    // As at global setdown: the main context deletes its objects and forgets the other contexts' before
+    // those contexts go.
+    void tearDownAsAtSetdown() {
         mainContext();
         pass.reset();
         stack.destroy();
     }
 
-    core::RenderTargetStack& stack = core::RenderTargetStack::instance();
     FakeHost host;
     std::unique_ptr<SamplingPass> pass = std::make_unique<SamplingPass>();
 };
@@ -106,8 +102,7 @@ TEST_F(RenderRoadTest, RendersAlternatingBetweenTwoThreadsAreRight) {
     }
     mainContext();
     EXPECT_TRUE(rendersExactly(host, *pass, 17, 9, seed));
-    pass.reset();
-    stack.destroy();
+    tearDownAsAtSetdown();
 }
 
 TEST_F(RenderRoadTest, FourThreadsRenderingAtOnceUnderALockAreRight) {
@@ -146,9 +141,7 @@ TEST_F(RenderRoadTest, FourThreadsRenderingAtOnceUnderALockAreRight) {
         std::unique_lock<std::mutex> done(doneMutex);
         doneChanged.wait(done, [&] { return rendering == 0; });
         std::lock_guard<std::mutex> lock(renderLock);
-        mainContext();
-        pass.reset();
-        stack.destroy();
+        tearDownAsAtSetdown();
         tornDown = true;
         doneChanged.notify_all();
     }
@@ -198,9 +191,7 @@ TEST_F(RenderRoadTest, SizeChangesAcrossContextsLeaveNoFramebufferBehind) {
     mainContext();
     EXPECT_EQ(LiveGLObjects::now(), mainAfterFirst);
     other.run([&] { EXPECT_EQ(LiveGLObjects::now(), otherAfterFirst); });
-    mainContext();
-    pass.reset();
-    stack.destroy();
+    tearDownAsAtSetdown();
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // The render target stack: sizing, the layer stack (begin, push, pop, finish), release and teardown,
 // checked on GL state, recorded GL calls and real pixels.
 #include <algorithm>
-#include <cstdio>
 #include <limits>
 #include <string>
 #include <vector>
@@ -11,7 +10,7 @@
 #include <glbinding/gl/gl.h>
 
 #include "gl_core/world_transfer.h"
-#include "render_test_support.h"
+#include "render_test_fixture.h"
 
 namespace render_test {
 namespace {
@@ -42,26 +41,7 @@ bool allEqual(const std::vector<Pixel>& pixels, const Pixel& expected) {
     return std::all_of(pixels.begin(), pixels.end(), [&](const Pixel& pixel) { return pixel == expected; });
 }
 
-std::string capturedStdout(const std::function<void()>& action) {
-    testing::internal::CaptureStdout();
-    action();
-    std::fflush(stdout);
-    return testing::internal::GetCapturedStdout();
-}
-
-class RenderTargetStackTest : public testing::Test {
-protected:
-    void SetUp() override {
-        mainContext();
-        stack.destroy();
-    }
-    void TearDown() override {
-        mainContext();
-        stack.destroy();
-    }
-
-    core::RenderTargetStack& stack = core::RenderTargetStack::instance();
-};
+using RenderTargetStackTest = FreshStackTest;
 
 TEST_F(RenderTargetStackTest, ResizeToTheCurrentSizeMakesNoGLCall) {
     {

@@ -34,20 +34,15 @@ MainContexts& mainContexts() {
 const char* const samplingFragmentSource = R"(#version 330
 in vec2 uv;
 out vec4 colourOut;
-uniform sampler2D tex;
+uniform sampler2D videoTexture;
 uniform float multiplier16bit;
 
 void main() {
-    vec4 texel = texture(tex, uv) * multiplier16bit;
+    vec4 texel = texture(videoTexture, uv) * multiplier16bit;
     vec4 colour = vec4(texel.g, texel.b, texel.a, texel.r);
     colourOut = vec4(colour.rgb * colour.a, colour.a);
 }
 )";
-
-constexpr float fullScreenQuad[30] = {
-    1.0f, -1.0f, 0.0f, 1.0f, 0.0f, 1.0f,  1.0f,  0.0f, 1.0f, 1.0f, -1.0f, 1.0f,  0.0f, 0.0f, 1.0f,
-    -1.0f, 1.0f, 0.0f, 0.0f, 1.0f, -1.0f, -1.0f, 0.0f, 0.0f, 0.0f, 1.0f,  -1.0f, 0.0f, 1.0f, 0.0f,
-};
 
 struct HeapHandle {
     void* memory;  // first, so that the handle (void**) points at it
@@ -261,39 +256,7 @@ void pushLayer(core::RenderTargetStack& stack) {
 #endif
 }
 
-SamplingPass::SamplingPass()
-    : vao(gl::glGenVertexArrays, gl::glDeleteVertexArrays),
-      shader(core::copyVertexShaderSource, samplingFragmentSource) {
-    shader.bindAttribLocation("position", 0);
-    shader.bindAttribLocation("input_uv", 1);
-}
-
-SamplingPass::~SamplingPass() {
-    vao.releaseAll();
-    if (vbo != 0) {
-        gl::glDeleteBuffers(1, &vbo);
-    }
-}
-
-void SamplingPass::draw(gl::GLuint texture, float multiplier) {
-    if (vbo == 0) {
-        gl::glGenBuffers(1, &vbo);
-        gl::glBindBuffer(gl::GL_ARRAY_BUFFER, vbo);
-        gl::glBufferData(gl::GL_ARRAY_BUFFER, sizeof(fullScreenQuad), fullScreenQuad, gl::GL_STATIC_DRAW);
-    }
-    shader.use();
-    gl::glBindVertexArray(vao.obtain());
-    gl::glBindBuffer(gl::GL_ARRAY_BUFFER, vbo);
-    shader.enableAttribute3f(0, 0, 20);
-    shader.enableAttribute2f(1, 12, 20);
-    shader.setTexture("tex", gl::GL_TEXTURE_2D, texture, 0);
-    shader.setFloat("multiplier16bit", multiplier);
-    gl::glDrawArrays(gl::GL_TRIANGLES, 0, 6);
-    shader.disableAttribute(0);
-    shader.disableAttribute(1);
-    gl::glBindVertexArray(0);
-    gl::glBindBuffer(gl::GL_ARRAY_BUFFER, 0);
-}
+SamplingPass::SamplingPass() : quad(core::copyVertexShaderSource, samplingFragmentSource) {}
 
 void renderRoundTrip(FakeHost& host, SamplingPass& pass, TestWorld& input, TestWorld& output) {
     core::RenderTargetStack& stack = core::RenderTargetStack::instance();

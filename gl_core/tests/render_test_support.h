@@ -15,8 +15,7 @@
 #include <host_api/suites.h>
 
 #include "gl_core/ae_opengl_context.h"
-#include "gl_core/opengl_shader.h"
-#include "gl_core/per_context_gl_name.h"
+#include "gl_core/copy_renderer.h"
 #include "gl_core/render_target_stack.h"
 
 namespace render_test {
@@ -145,17 +144,15 @@ void beginTarget(core::RenderTargetStack& stack);
 void pushLayer(core::RenderTargetStack& stack);
 
 // Draws a texture over the whole viewport the way the effects sample host pixels: (g, b, a, r) read as
-// RGBA, scaled by the multiplier, written premultiplied. Its vertex array is kept per context.
+// RGBA, scaled by the multiplier, written premultiplied. It is the copy pass's quad with a sampling shader,
+// so its vertex array is kept per context as the copy pass keeps its own.
 class SamplingPass {
 public:
     SamplingPass();
-    ~SamplingPass();
-    void draw(gl::GLuint texture, float multiplier);
+    void draw(gl::GLuint texture, float multiplier) { quad.draw(texture, multiplier); }
 
 private:
-    core::PerContextGLName vao;
-    gl::GLuint vbo = 0;
-    core::OpenglShader shader;
+    core::CopyRenderer quad;
 };
 
 // One render road: upload, resize and begin, draw, delete the texture, finish, read back.

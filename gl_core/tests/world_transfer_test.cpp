@@ -11,7 +11,7 @@
 #include <glbinding/gl/gl.h>
 
 #include "gl_core/world_transfer.h"
-#include "render_test_support.h"
+#include "render_test_fixture.h"
 
 namespace render_test {
 namespace {
@@ -47,18 +47,8 @@ TestWorld fixtureImage(std::int32_t rowbytes) {
     return world;
 }
 
-class WorldTransferTest : public testing::Test {
+class WorldTransferTest : public FreshStackTest {
 protected:
-    void SetUp() override {
-        mainContext();
-        stack.destroy();
-    }
-    void TearDown() override {
-        mainContext();
-        stack.destroy();
-    }
-
-    core::RenderTargetStack& stack = core::RenderTargetStack::instance();
     FakeHost host;
 };
 

@@ -163,8 +163,7 @@ TEST_F(SharingRules, ShareListsIsRefusedWhenSharingCannotBeMadeSafely) {
     expectRefused(root.get(), sharedAlready.get(), ERROR_INVALID_OPERATION, "shares with another context");
     expectRefused(root.get(), third.get(), ERROR_INVALID_OPERATION, "another context shares with it");
 
-    PIXELFORMATDESCRIPTOR doubled = glPixelFormatDescriptor();
-    doubled.dwFlags |= PFD_DOUBLEBUFFER;
+    const PIXELFORMATDESCRIPTOR doubled = doubleBufferedDescriptor();
     TestWindow otherFormat(-1);
     ASSERT_TRUE(SetPixelFormat(otherFormat.dc(), ChoosePixelFormat(otherFormat.dc(), &doubled), &doubled));
     TestContext otherFormatContext(wglCreateContext(otherFormat.dc()));

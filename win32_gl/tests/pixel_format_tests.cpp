@@ -9,8 +9,7 @@ using PixelFormats = Win32GlTest;
 TEST_F(PixelFormats, ChoiceFollowsTheDescriptor) {
     TestWindow window(-1);
     const PIXELFORMATDESCRIPTOR single = glPixelFormatDescriptor();
-    PIXELFORMATDESCRIPTOR doubled = single;
-    doubled.dwFlags |= PFD_DOUBLEBUFFER;
+    const PIXELFORMATDESCRIPTOR doubled = doubleBufferedDescriptor();
 
     const int singleFormat = ChoosePixelFormat(window.dc(), &single);
     const int doubleFormat = ChoosePixelFormat(window.dc(), &doubled);
@@ -50,8 +49,7 @@ TEST_F(PixelFormats, ChoiceRefusesBadArguments) {
 TEST_F(PixelFormats, AWindowTakesOneFormatOnly) {
     TestWindow window(-1);
     const PIXELFORMATDESCRIPTOR single = glPixelFormatDescriptor();
-    PIXELFORMATDESCRIPTOR doubled = single;
-    doubled.dwFlags |= PFD_DOUBLEBUFFER;
+    const PIXELFORMATDESCRIPTOR doubled = doubleBufferedDescriptor();
     const int format = ChoosePixelFormat(window.dc(), &single);
     const int other = ChoosePixelFormat(window.dc(), &doubled);
 
@@ -87,9 +85,7 @@ TEST_F(PixelFormats, ContextsNeedAGlFormat) {
 
 TEST_F(PixelFormats, MakeCurrentNeedsTheContextsFormat) {
     TestWindow window;
-    const PIXELFORMATDESCRIPTOR single = glPixelFormatDescriptor();
-    PIXELFORMATDESCRIPTOR doubled = single;
-    doubled.dwFlags |= PFD_DOUBLEBUFFER;
+    const PIXELFORMATDESCRIPTOR doubled = doubleBufferedDescriptor();
     TestWindow otherFormat(-1);
     ASSERT_TRUE(SetPixelFormat(otherFormat.dc(), ChoosePixelFormat(otherFormat.dc(), &doubled), &doubled));
     TestWindow sameFormat;

@@ -21,6 +21,12 @@ PIXELFORMATDESCRIPTOR glPixelFormatDescriptor() {
     return descriptor;
 }
 
+PIXELFORMATDESCRIPTOR doubleBufferedDescriptor() {
+    PIXELFORMATDESCRIPTOR descriptor = glPixelFormatDescriptor();
+    descriptor.dwFlags |= PFD_DOUBLEBUFFER;
+    return descriptor;
+}
+
 TestWindow::TestWindow(int pixelFormat) : className_(uniqueClassName()) {
     WNDCLASSEXA windowClass{};
     windowClass.cbSize = sizeof(WNDCLASSEXA);

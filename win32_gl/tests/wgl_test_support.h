@@ -26,6 +26,8 @@ std::string uniqueClassName();
 
 // The descriptor the GL core asks for: GL on a window, single-buffered, 32-bit colour, 8 depth bits.
 PIXELFORMATDESCRIPTOR glPixelFormatDescriptor();
+// The same, double-buffered: a format of its own, which contexts of the first cannot be made current on.
+PIXELFORMATDESCRIPTOR doubleBufferedDescriptor();
 
 // A registered class with one window and its device context; with `pixelFormat` > 0 that format is set,
 // with 0 the closest one to glPixelFormatDescriptor(), with -1 none.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,5 +53,25 @@ public:
 
     std::vector<std::uint8_t> bytes;
 };
+
+// What sets one of our effects' property lists apart from another's.
+struct EffectRegistration {
+    std::string name;
+    std::string category;
+    std::uint32_t version;  // the host's packing
+    std::string matchName;
+};
+
+// The twelve properties every effect of ours registers with, in order: kind eFKT, name, category, the
+// entry point "EntryPointFunc" as a C string, list version 2.0, API version 13.15, the version, zero info
+// and out-flag words, reserved info 8, match name.
+std::vector<std::uint8_t> effectPiplBytes(const EffectRegistration& effect);
+
+// The bytes of the "16000 PIPL" block of a Windows resource script, each "0x" and four upper-case hex
+// digits being one little-endian 16-bit word; nothing when the script has no such block.
+std::optional<std::vector<std::uint8_t>> resourceScriptPiplBytes(const std::string& script);
+
+// The whole of a text file; nothing when it cannot be opened.
+std::optional<std::string> readTextFile(const std::string& path);
 
 }  // namespace Brightloom::EffectHost::Testing

@@ -1,0 +1,19 @@
+// Runs a program as a child process, as a user at a shell would, and keeps what it printed.
+#pragma once
+
+#include <string>
+
+namespace Brightloom::EffectHost::Testing {
+
+struct ProgramRun {
+    int status;          // exit status; -1 when it did not exit normally or could not start
+    std::string output;  // standard output and standard error
+};
+
+// `arguments` go to the shell as they stand; quote paths with quoted().
+ProgramRun runProgram(const std::string& program, const std::string& arguments);
+
+// A path in single quotes for the shell.
+std::string quoted(const std::string& path);
+
+}  // namespace Brightloom::EffectHost::Testing
