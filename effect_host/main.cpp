@@ -3,6 +3,7 @@
 //   effect_host render <deliverable> --out file.png [--size WxH] [--layer N=file.png]... [--param N=value]...
 //                                    [--time T]
 // Exit status: 0 when every command returned 0 and behaved, 1 when one did not, 2 for a usage or host error.
+#include "effect_host/allocator_policy.h"
 #include "effect_host/host.h"
 #include "effect_host/host_error.h"
 #include "effect_host/png_io.h"
@@ -215,6 +216,7 @@ int main(int argc, char** argv) {
     const std::string command = argv[1];
     const std::string path = argv[2];
     const std::vector<std::string> options(argv + 3, argv + argc);
+    keepLargeBuffers();  // as a long-running host does; the figures of a render depend on it
     try {
         if (command == "info" && options.empty())
             return info(path);

@@ -4,39 +4,21 @@
 // to keep large buffers, as a host process could. The families run in this order: once set, glibc's
 // dynamic threshold cannot be restored.
 #include <chrono>
-#include <climits>
 #include <cstdint>
 #include <string>
 
-// glibc only: mallopt.
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 #include <benchmark/benchmark.h>
 
+#include "effect_host/allocator_policy.h"
 #include "render_test_support.h"
 
 namespace {
 
 using namespace render_test;
 
-void keepLargeBuffers(benchmark::State& state) {
-    // Blocks up to 1 GiB come from the heap, and the heap is not trimmed back to the system (the same as
-    // GLIBC_TUNABLES=glibc.malloc.mmap_threshold=1073741824:glibc.malloc.trim_threshold=...).
-#if defined(__GLIBC__)
-    const bool kept = mallopt(M_MMAP_THRESHOLD, 1 << 30) == 1 && mallopt(M_TRIM_THRESHOLD, INT_MAX) == 1;
-#else
-    const bool kept = false;
-#endif
-    if (!kept) {
-        state.SkipWithError("glibc refused the allocator settings");
-    }
-}
-
 void roundTrip(benchmark::State& state, bool keepBuffers) {
-    if (keepBuffers) {
-        keepLargeBuffers(state);
+    if (keepBuffers && !Brightloom::EffectHost::keepLargeBuffers()) {
+        state.SkipWithError("the allocator refused the settings");
     }
     const auto width = static_cast<std::int32_t>(state.range(0));
     const auto height = static_cast<std::int32_t>(state.range(1));
