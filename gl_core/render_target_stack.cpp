@@ -46,6 +46,25 @@ RenderTargetStack::~RenderTargetStack() {
 
 #ifdef BL_GL_CORE_STACK_OPTIONS
 bool RenderTargetStack::resize(std::int32_t newWidth, std::int32_t newHeight, bool newMultisample) {
+    return resizeTarget(newWidth, newHeight, newMultisample);
+}
+
+void RenderTargetStack::begin(bool depth, bool stencil) { beginLayers(depth, stencil); }
+
+void RenderTargetStack::push(bool depth, bool stencil) { pushLayer(depth, stencil); }
+#else
+// BL Mount Box always renders multisampled and with the colour layer alone.
+bool RenderTargetStack::resize(std::int32_t newWidth, std::int32_t newHeight) {
+    return resizeTarget(newWidth, newHeight, true);
+}
+
+void RenderTargetStack::begin() { beginLayers(false, false); }
+
+void RenderTargetStack::push() { pushLayer(false, false); }
+#endif
+
+bool RenderTargetStack::resizeTarget(std::int32_t newWidth, std::int32_t newHeight, bool newMultisample) {
+    // Only the size is compared: a call that changes nothing but the multisample switch does nothing.
     if (newWidth == width && newHeight == height) {
         return true;
     }
@@ -58,43 +77,16 @@ bool RenderTargetStack::resize(std::int32_t newWidth, std::int32_t newHeight, bo
     return true;
 }
 
-void RenderTargetStack::begin(bool depth, bool stencil) {
+void RenderTargetStack::beginLayers(bool depth, bool stencil) {
     dropLeftoverLayers();
     gl::glDrawBuffer(gl::GL_COLOR_ATTACHMENT0);
     gl::glDisable(gl::GL_BLEND);
     if (multisample) {
         gl::glEnable(gl::GL_MULTISAMPLE);
     }
-    push(depth, stencil);
+    pushLayer(depth, stencil);
     gl::glViewport(0, 0, width, height);
 }
-
-void RenderTargetStack::push(bool depth, bool stencil) { pushLayer(depth, stencil); }
-#else
-bool RenderTargetStack::resize(std::int32_t newWidth, std::int32_t newHeight) {
-    if (newWidth == width && newHeight == height) {
-        return true;
-    }
-    if (!sizeFits(newWidth, newHeight)) {
-        return false;
-    }
-    release();
-    multisample = true;
-    makeTarget(newWidth, newHeight);
-    return true;
-}
-
-void RenderTargetStack::begin() {
-    dropLeftoverLayers();
-    gl::glDrawBuffer(gl::GL_COLOR_ATTACHMENT0);
-    gl::glDisable(gl::GL_BLEND);
-    gl::glEnable(gl::GL_MULTISAMPLE);
-    push();
-    gl::glViewport(0, 0, width, height);
-}
-
-void RenderTargetStack::push() { pushLayer(false, false); }
-#endif
 
 bool RenderTargetStack::sizeFits(std::int32_t newWidth, std::int32_t newHeight) const {
     if (newWidth < 0 || newHeight < 0) {

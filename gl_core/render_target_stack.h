@@ -72,6 +72,8 @@ public:
 private:
     RenderTargetStack();
     ~RenderTargetStack();
+    bool resizeTarget(std::int32_t newWidth, std::int32_t newHeight, bool newMultisample);
+    void beginLayers(bool depth, bool stencil);
     bool sizeFits(std::int32_t newWidth, std::int32_t newHeight) const;
     void makeTarget(std::int32_t newWidth, std::int32_t newHeight);
     void pushLayer(bool depth, bool stencil);
