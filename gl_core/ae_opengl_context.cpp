@@ -113,9 +113,12 @@ AEOpenGLContext::AEOpenGLContext(const AEOpenGLContext* shareWith)
 
 AEOpenGLContext::~AEOpenGLContext() { release(); }
 
-void AEOpenGLContext::makeCurrent() {
-    wglMakeCurrent(deviceContext, glContext);
+bool AEOpenGLContext::makeCurrent() {
+    if (wglMakeCurrent(deviceContext, glContext) == FALSE) {
+        return false;
+    }
     glbinding::Binding::useContext(bindingHandle(wglGetCurrentContext()));
+    return true;
 }
 
 HWND AEOpenGLContext::createWindow() {

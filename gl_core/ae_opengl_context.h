@@ -25,8 +25,9 @@ public:
     AEOpenGLContext(const AEOpenGLContext&) = delete;
     AEOpenGLContext& operator=(const AEOpenGLContext&) = delete;
 
-    // Makes this context current on the calling thread and switches glbinding to it.
-    void makeCurrent();
+    // Makes this context current on the calling thread and switches glbinding to it. False when WGL refuses:
+    // then glbinding is left alone, and no GL call may follow, since they would reach another context.
+    [[nodiscard]] bool makeCurrent();
 
     HGLRC glContextHandle() const { return glContext; }
     HDC deviceContextHandle() const { return deviceContext; }

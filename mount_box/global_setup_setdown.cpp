@@ -27,8 +27,8 @@ PF_Err GlobalSetup(PF_OutData* out_data) {
 PF_Err GlobalSetdown() {
     RenderLock renderLock;
     CurrentContextGuard guard;
-    if (AEOpenGLContext* root = ContextRegistry::root()) {
-        root->makeCurrent();
+    AEOpenGLContext* root = ContextRegistry::root();
+    if (root && root->makeCurrent()) {
         // GL objects of the render target stack and of the effect's renderer are deleted here, in the root.
         RenderTargetStack::instance().destroy();
     }

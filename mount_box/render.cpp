@@ -18,8 +18,8 @@ PF_Err Render(PF_InData* in_data, PF_ParamDef* params[], PF_LayerDef* output) {
     // Without global setup (or after setdown) there is nothing to share with: touch no GL.
     if (!ContextRegistry::root()) return PF_Err_INTERNAL_STRUCT_DAMAGED;
 
-    AEOpenGLContext* context = ContextRegistry::contextForCurrentThread();
-    context->makeCurrent();
+    // A context that cannot be made current would send every GL call below into someone else's context.
+    if (!ContextRegistry::contextForCurrentThread()->makeCurrent()) return PF_Err_INTERNAL_STRUCT_DAMAGED;
 
     // The 8-bit transfer's values.
     const std::uint64_t bytesPerPixel = 4;

@@ -211,6 +211,27 @@ TEST_F(MountBoxTest, RenderThatThrowsAnIntegerReturns516AndPutsTheHostsContextBa
     }
 }
 
+// When the thread's own context cannot be made current, the render fails without drawing into whatever
+// context is current instead: the output stays unwritten and the host's context is current again.
+TEST_F(MountBoxTest, RenderWhoseContextCannotBeMadeCurrentFailsWithoutDrawing) {
+    ASSERT_EQ(send(PF_Cmd_GLOBAL_SETUP), PF_Err_NONE);
+    ASSERT_EQ(send(PF_Cmd_PARAMS_SETUP), PF_Err_NONE);
+    ASSERT_EQ(send(PF_Cmd_RENDER), PF_Err_NONE);  // the thread's context exists from here on
+    for (GlBeforeCommand state : kHostStates) {
+        SCOPED_TRACE(state == GlBeforeCommand::HostContext ? "host context current" : "none current");
+        host->setGlBeforeCommand(state);
+        // The host's own switch (to its context, or to none) comes first; the effect's is the next call.
+        win32gl_fail_call("wglMakeCurrent", 2);
+        EXPECT_EQ(send(PF_Cmd_RENDER), PF_Err_INTERNAL_STRUCT_DAMAGED);
+        EXPECT_EQ(host->lastCommand().glAfter, expectedAfter(state));
+        for (int y = 0; y < host->output().height(); ++y)
+            for (int x = 0; x < host->output().width(); ++x)
+                ASSERT_EQ(host->output().pixel(x, y), Host::kUnwrittenPixel) << x << ", " << y;
+        win32gl_reset_controls();
+        EXPECT_EQ(send(PF_Cmd_RENDER), PF_Err_NONE);
+    }
+}
+
 // A canvas wider than any GL target the driver can hold fails the render with PF_Err_OUT_OF_MEMORY instead of
 // reporting success with an empty image; the output stays unwritten and the host's context current.
 TEST_F(MountBoxTest, RenderOfACanvasTheDriverCannotHoldReportsOutOfMemory) {

@@ -214,7 +214,7 @@ TEST_F(AEOpenGLContextTest, SharedContextOnAnotherThreadReadsTheRootsTexture) {
 
     const Seen shared = readThroughContext(&root);
     const Seen unshared = readThroughContext(nullptr);  // a second root: its own object space
-    root.makeCurrent();
+    EXPECT_TRUE(root.makeCurrent());
     gl::glDeleteTextures(1, &texture);
 
     EXPECT_TRUE(shared.isTexture);
@@ -242,12 +242,12 @@ TEST_F(AEOpenGLContextTest, MakeCurrentSwitchesTheThreadAndGLCallsFollow) {
     gl::glGenVertexArrays(1, &vertexArray);
     gl::glBindVertexArray(vertexArray);
 
-    root.makeCurrent();
+    EXPECT_TRUE(root.makeCurrent());
     EXPECT_EQ(wglGetCurrentContext(), root.glContextHandle());
     EXPECT_EQ(wglGetCurrentDC(), root.deviceContextHandle());
     EXPECT_EQ(gl::glIsVertexArray(vertexArray), gl::GL_FALSE);
 
-    shared.makeCurrent();
+    EXPECT_TRUE(shared.makeCurrent());
     EXPECT_EQ(wglGetCurrentContext(), shared.glContextHandle());
     EXPECT_EQ(gl::glIsVertexArray(vertexArray), gl::GL_TRUE);
     gl::glDeleteVertexArrays(1, &vertexArray);
@@ -263,7 +263,7 @@ TEST_F(AEOpenGLContextTest, DestroyingAContextLeavesNoneCurrent) {
         auto root = std::make_unique<AEOpenGLContext>(nullptr);
         auto shared = std::make_unique<AEOpenGLContext>(root.get());
         if (c.destroyShared) {
-            root->makeCurrent();
+            EXPECT_TRUE(root->makeCurrent());
             shared.reset();
         } else {
             root.reset();

@@ -243,7 +243,7 @@ TEST_F(ContextRegistryTest, LookupWithoutARootMakesNoUnsharedContextAndWorksOnce
         seesRootTexture = gl::glIsTexture(texture) == gl::GL_TRUE;
         wglMakeCurrent(nullptr, nullptr);
     });
-    ContextRegistry::root()->makeCurrent();
+    EXPECT_TRUE(ContextRegistry::root()->makeCurrent());
     gl::glDeleteTextures(1, &texture);
     wglMakeCurrent(nullptr, nullptr);
 
@@ -279,7 +279,7 @@ TEST_F(ContextRegistryTest, CreateRootLeavesTheRootCurrentAndAFailedOneLeavesNoR
 }
 
 TEST_F(ContextRegistryTest, ThreadContextsShareObjectsWithTheRoot) {
-    ContextRegistry::root()->makeCurrent();
+    EXPECT_TRUE(ContextRegistry::root()->makeCurrent());
     gl::GLuint buffer = 0;
     gl::glGenBuffers(1, &buffer);
     gl::glBindBuffer(gl::GL_ARRAY_BUFFER, buffer);
@@ -295,7 +295,7 @@ TEST_F(ContextRegistryTest, ThreadContextsShareObjectsWithTheRoot) {
         gl::glGetBufferSubData(gl::GL_ARRAY_BUFFER, 0, sizeof readBack, readBack);
         wglMakeCurrent(nullptr, nullptr);
     }).join();
-    ContextRegistry::root()->makeCurrent();
+    EXPECT_TRUE(ContextRegistry::root()->makeCurrent());
     gl::glDeleteBuffers(1, &buffer);
 
     EXPECT_EQ(readBack[0], 1.5f);

@@ -198,7 +198,7 @@ TEST_F(CopyRendererTest, DrawsInEveryContextWithAVertexArrayOfItsOwn) {
     EXPECT_EQ(mainTarget.uniformPixel(), (Bytes{170, 102, 204, 0}));
 
     worker.run([&] {
-        workerContext->makeCurrent();
+        EXPECT_TRUE(workerContext->makeCurrent());
         workerContext.reset();
     });
 }

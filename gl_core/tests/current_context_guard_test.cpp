@@ -55,7 +55,9 @@ protected:
 
 TEST_P(CurrentContextGuardTest, RestoresTheSavedPairOnlyWhenItChanged) {
     const GuardCase& c = GetParam();
-    if (c.host == Host::ContextCurrent) host->makeCurrent();
+    if (c.host == Host::ContextCurrent) {
+        EXPECT_TRUE(host->makeCurrent());
+    }
     const HGLRC savedRC = wglGetCurrentContext();
     const HDC savedDC = wglGetCurrentDC();
 
@@ -66,7 +68,7 @@ TEST_P(CurrentContextGuardTest, RestoresTheSavedPairOnlyWhenItChanged) {
             case Effect::DoesNothing:
                 break;
             case Effect::MakesItsContextCurrent:
-                effect->makeCurrent();
+                EXPECT_TRUE(effect->makeCurrent());
                 break;
             case Effect::ReleasesTheContext:
                 wglMakeCurrent(nullptr, nullptr);
@@ -91,23 +93,23 @@ INSTANTIATE_TEST_SUITE_P(HostAndEffect, CurrentContextGuardTest, ::testing::Valu
 class CurrentContextGuardOnceTest : public CurrentContextGuardTest {};
 
 TEST_F(CurrentContextGuardOnceTest, ExplicitRestoreThenDestructionRestoresOnce) {
-    host->makeCurrent();
+    EXPECT_TRUE(host->makeCurrent());
     const int before = win32gl_call_count("wglMakeCurrent");
     {
         CurrentContextGuard guard;
-        effect->makeCurrent();
+        EXPECT_TRUE(effect->makeCurrent());
         guard.restore();
-        effect->makeCurrent();  // after the restore: the destructor must leave this alone
+        EXPECT_TRUE(effect->makeCurrent());  // after the restore: the destructor must leave this alone
     }
     EXPECT_EQ(win32gl_call_count("wglMakeCurrent") - before, 3);
     EXPECT_EQ(wglGetCurrentContext(), effect->glContextHandle());
 }
 
 TEST_F(CurrentContextGuardOnceTest, DestructionRestoresDuringUnwinding) {
-    host->makeCurrent();
+    EXPECT_TRUE(host->makeCurrent());
     try {
         CurrentContextGuard guard;
-        effect->makeCurrent();
+        EXPECT_TRUE(effect->makeCurrent());
         throw std::runtime_error("render failed");
     } catch (const std::runtime_error&) {
     }
@@ -116,10 +118,10 @@ TEST_F(CurrentContextGuardOnceTest, DestructionRestoresDuringUnwinding) {
 }
 
 TEST_F(CurrentContextGuardOnceTest, FailedRestoreIsNotedNotThrownAndNotRetried) {
-    host->makeCurrent();
+    EXPECT_TRUE(host->makeCurrent());
     {
         CurrentContextGuard guard;
-        effect->makeCurrent();
+        EXPECT_TRUE(effect->makeCurrent());
         win32gl_reset_controls();
         win32gl_fail_call("wglMakeCurrent", 1);
         EXPECT_NO_THROW(guard.restore());

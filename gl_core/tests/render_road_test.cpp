@@ -54,7 +54,7 @@ public:
     ~RenderThread() {
         worker.run([this] {
             if (context) {
-                context->makeCurrent();
+                EXPECT_TRUE(context->makeCurrent());
                 context.reset();
             }
         });
@@ -64,7 +64,7 @@ public:
             if (!context) {
                 context = std::make_unique<core::AEOpenGLContext>(&rootContext());
             }
-            context->makeCurrent();
+            EXPECT_TRUE(context->makeCurrent());
             step();
         });
     }
@@ -123,7 +123,7 @@ TEST_F(RenderRoadTest, FourThreadsRenderingAtOnceUnderALockAreRight) {
                 if (!context) {
                     context = std::make_unique<core::AEOpenGLContext>(&rootContext());
                 }
-                context->makeCurrent();
+                EXPECT_TRUE(context->makeCurrent());
                 const std::int32_t width = 9 + (render % 2) * index;
                 EXPECT_TRUE(rendersExactly(host, *pass, width, 7, index * 100 + render));
             }
@@ -133,7 +133,7 @@ TEST_F(RenderRoadTest, FourThreadsRenderingAtOnceUnderALockAreRight) {
             doneChanged.notify_all();
             doneChanged.wait(done, [&] { return tornDown; });
             std::lock_guard<std::mutex> lock(renderLock);
-            context->makeCurrent();
+            EXPECT_TRUE(context->makeCurrent());
             context.reset();
         });
     }

@@ -53,7 +53,7 @@ struct HeapHandle {
 
 core::AEOpenGLContext& mainContext() {
     MainContexts& contexts = mainContexts();
-    contexts.shared.makeCurrent();
+    if (!contexts.shared.makeCurrent()) throw std::runtime_error("the test's shared context cannot be made current");
     return contexts.shared;
 }
 

@@ -107,7 +107,7 @@ protected:
         EntryPointTest::SetUp();
         if (GetParam()) {
             hostContext = makeHostContext();
-            hostContext->makeCurrent();
+            EXPECT_TRUE(hostContext->makeCurrent());
         }
         win32gl_reset_controls();
     }
@@ -199,7 +199,9 @@ TEST_F(EntryPointTest, RenderMakesOneContextPerThreadAndPutsBackTheHostsContext)
                           Case{"host context current again", true}}) {
         SCOPED_TRACE(c.label);
         worker.run([&] {
-            if (c.hostCurrent) hostContext->makeCurrent();
+            if (c.hostCurrent) {
+                EXPECT_TRUE(hostContext->makeCurrent());
+            }
             const CurrentPair hosts = current();
             CoutCapture capture;
             const int makeCurrentBefore = win32gl_call_count("wglMakeCurrent");
@@ -222,7 +224,7 @@ TEST_F(EntryPointTest, RenderWhoseContextCannotBeMadeFailsRestoresAndLaterRecove
     auto hostContext = makeHostContext();
     Worker worker;
     worker.run([&] {
-        hostContext->makeCurrent();
+        EXPECT_TRUE(hostContext->makeCurrent());
         const CurrentPair hosts = current();
         win32gl_fail_call("wglCreateContextAttribsARB", 1);
         EXPECT_EQ(call(PF_Cmd_RENDER), PF_Err_INTERNAL_STRUCT_DAMAGED);
