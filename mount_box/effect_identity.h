@@ -1,21 +1,22 @@
-// Who the effect is to the host: names, version and the capabilities it declares (none).
+// Who the effect is to the host, as its property list declares it (mount_box/pipl_description.cmake is the
+// one source): display name, version and the capabilities it declares (none).
 #pragma once
 
 #include <host_api/effect_api.h>
 
+#include <pipl_identity.h>
+
 namespace Brightloom::MountBox {
 
-inline constexpr char kDisplayName[] = "BL Mount Box";
-inline constexpr char kMatchName[] = "BL_Mount_Box";  // the host stores projects under it: never change it
-inline constexpr char kCategory[] = "BL";
+inline constexpr const char* kDisplayName = Pipl::kDisplayName;
+inline constexpr A_u_long kEffectVersion = Pipl::kEffectVersion;
+// The about text shows version and sub-version, unpacked from the host's version packing.
+inline constexpr int kMajorVersion = static_cast<int>((kEffectVersion >> 19) & 0x1fffu);
+inline constexpr int kMinorVersion = static_cast<int>((kEffectVersion >> 15) & 0xfu);
+static_assert(kEffectVersion == PF_VERSION(kMajorVersion, kMinorVersion, 0, PF_Stage_DEVELOP, 1),
+              "the effect is version 1.0, development stage, build 1");
 
-inline constexpr int kMajorVersion = 1;
-inline constexpr int kMinorVersion = 0;
-inline constexpr A_u_long kEffectVersion = PF_VERSION(kMajorVersion, kMinorVersion, 0, PF_Stage_DEVELOP, 1);
-static_assert(kEffectVersion == 0x80001, "the PiPL's effect version must agree");
-
-// No deep colour, no smart render, no threaded rendering, no interaction events.
-inline constexpr PF_OutFlags kOutFlags = 0;
-inline constexpr PF_OutFlags2 kOutFlags2 = 0;
+inline constexpr PF_OutFlags kOutFlags = Pipl::kOutFlags;
+inline constexpr PF_OutFlags2 kOutFlags2 = Pipl::kOutFlags2;
 
 }  // namespace Brightloom::MountBox
