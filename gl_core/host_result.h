@@ -20,6 +20,7 @@ PF_Err resultForHost(Command&& command) noexcept {
         // one code for all of them.
         return PF_Err_BAD_CALLBACK_PARAM;
     } catch (const std::bad_alloc&) {
+        // The C++ heap's, and the graphics driver's (GLOutOfMemory).
         return PF_Err_OUT_OF_MEMORY;
     } catch (...) {
         // Context creation faults, lock errors and anything else.

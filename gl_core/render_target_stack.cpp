@@ -6,6 +6,8 @@
 
 #include <glbinding/gl/gl.h>
 
+#include "gl_core/gl_out_of_memory.h"
+
 namespace Brightloom::BL_GL_CORE_NAMESPACE {
 
 namespace {
@@ -49,18 +51,18 @@ bool RenderTargetStack::resize(std::int32_t newWidth, std::int32_t newHeight, bo
     return resizeTarget(newWidth, newHeight, newMultisample);
 }
 
-void RenderTargetStack::begin(bool depth, bool stencil) { beginLayers(depth, stencil); }
+bool RenderTargetStack::begin(bool depth, bool stencil) { return beginLayers(depth, stencil); }
 
-void RenderTargetStack::push(bool depth, bool stencil) { pushLayer(depth, stencil); }
+bool RenderTargetStack::push(bool depth, bool stencil) { return pushLayer(depth, stencil); }
 #else
 // BL Mount Box always renders multisampled and with the colour layer alone.
 bool RenderTargetStack::resize(std::int32_t newWidth, std::int32_t newHeight) {
     return resizeTarget(newWidth, newHeight, true);
 }
 
-void RenderTargetStack::begin() { beginLayers(false, false); }
+bool RenderTargetStack::begin() { return beginLayers(false, false); }
 
-void RenderTargetStack::push() { pushLayer(false, false); }
+bool RenderTargetStack::push() { return pushLayer(false, false); }
 #endif
 
 bool RenderTargetStack::resizeTarget(std::int32_t newWidth, std::int32_t newHeight, bool newMultisample) {
@@ -73,19 +75,31 @@ bool RenderTargetStack::resizeTarget(std::int32_t newWidth, std::int32_t newHeig
     }
     release();
     multisample = newMultisample;
-    makeTarget(newWidth, newHeight);
+    if (!makeTarget(newWidth, newHeight)) {
+        // Nothing half-made stays, and the next resize makes the target anew whatever its size.
+        release();
+        width = 0;
+        height = 0;
+        return false;
+    }
     return true;
 }
 
-void RenderTargetStack::beginLayers(bool depth, bool stencil) {
+bool RenderTargetStack::beginLayers(bool depth, bool stencil) {
     dropLeftoverLayers();
+    discardGLErrors();
+    // The draw buffer belongs to the bound framebuffer: the default one has no colour attachment 0.
+    gl::glBindFramebuffer(gl::GL_FRAMEBUFFER, layerFramebuffer());
     gl::glDrawBuffer(gl::GL_COLOR_ATTACHMENT0);
     gl::glDisable(gl::GL_BLEND);
     if (multisample) {
         gl::glEnable(gl::GL_MULTISAMPLE);
     }
-    pushLayer(depth, stencil);
+    if (!pushLayer(depth, stencil)) {
+        return false;
+    }
     gl::glViewport(0, 0, width, height);
+    return true;
 }
 
 bool RenderTargetStack::sizeFits(std::int32_t newWidth, std::int32_t newHeight) const {
@@ -108,9 +122,10 @@ bool RenderTargetStack::sizeFits(std::int32_t newWidth, std::int32_t newHeight) 
     return pixels <= std::numeric_limits<std::size_t>::max() / bytesPerTargetPixel;
 }
 
-void RenderTargetStack::makeTarget(std::int32_t newWidth, std::int32_t newHeight) {
+bool RenderTargetStack::makeTarget(std::int32_t newWidth, std::int32_t newHeight) {
     width = newWidth;
     height = newHeight;
+    discardGLErrors();
     fbo.obtain();
     if (multisample) {
         resolveFbo.obtain();
@@ -119,6 +134,12 @@ void RenderTargetStack::makeTarget(std::int32_t newWidth, std::int32_t newHeight
     gl::glGenRenderbuffers(1, &colorRb);
     gl::glBindRenderbuffer(gl::GL_RENDERBUFFER, colorRb);
     gl::glRenderbufferStorage(gl::GL_RENDERBUFFER, gl::GL_RGBA, width, height);
+    // Some drivers raise GL_OUT_OF_MEMORY, others leave the renderbuffer without storage (size 0).
+    gl::GLint madeWidth = 0;
+    gl::GLint madeHeight = 0;
+    gl::glGetRenderbufferParameteriv(gl::GL_RENDERBUFFER, gl::GL_RENDERBUFFER_WIDTH, &madeWidth);
+    gl::glGetRenderbufferParameteriv(gl::GL_RENDERBUFFER, gl::GL_RENDERBUFFER_HEIGHT, &madeHeight);
+    return !glRanOutOfMemory() && madeWidth == width && madeHeight == height;
 }
 
 gl::GLsizei RenderTargetStack::sampleCount() {
@@ -135,9 +156,11 @@ gl::GLsizei RenderTargetStack::sampleCount() {
     return samples;
 }
 
-void RenderTargetStack::pushLayer(bool depth, bool stencil) {
+gl::GLuint RenderTargetStack::layerFramebuffer() { return multisample ? msFbo.obtain() : fbo.obtain(); }
+
+bool RenderTargetStack::pushLayer(bool depth, bool stencil) {
     const gl::GLsizei samples = multisample ? sampleCount() : 0;
-    const gl::GLuint drawFramebuffer = multisample ? msFbo.obtain() : fbo.obtain();
+    const gl::GLuint drawFramebuffer = layerFramebuffer();
     gl::GLuint layer = 0;
     gl::glGenRenderbuffers(1, &layer);
     gl::glBindRenderbuffer(gl::GL_RENDERBUFFER, layer);
@@ -168,17 +191,32 @@ void RenderTargetStack::pushLayer(bool depth, bool stencil) {
     if (depth) {
         attachExtra(gl::GL_DEPTH_COMPONENT24, gl::GL_DEPTH_ATTACHMENT, depthRbByLayer);
     }
-    if (multisample && gl::glCheckFramebufferStatus(gl::GL_FRAMEBUFFER) != gl::GL_FRAMEBUFFER_COMPLETE) {
-        std::printf("framebuffer incomplete:%d", static_cast<int>(drawFramebuffer));
-    }
 #else
     (void)depth;
     (void)stencil;
 #endif
 
+    // A layer the driver has no memory for raises GL_OUT_OF_MEMORY or is left without storage, which makes
+    // the framebuffer incomplete. Without pixels it is incomplete anyway, and there is nothing to make.
+    const bool complete = gl::glCheckFramebufferStatus(gl::GL_FRAMEBUFFER) == gl::GL_FRAMEBUFFER_COMPLETE;
+#ifdef BL_GL_CORE_STACK_OPTIONS
+    if (multisample && !complete) {
+        std::printf("framebuffer incomplete:%d", static_cast<int>(drawFramebuffer));
+    }
+#endif
+    const bool outOfMemory = glRanOutOfMemory();
+    if ((outOfMemory || !complete) && width > 0 && height > 0) {
+        deleteLayer(layer);
+        if (!layers.empty()) {
+            attachTopLayer();
+        }
+        return false;
+    }
+
     layers.push_back(layer);
     gl::glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     gl::glClear(layerClearMask());
+    return true;
 }
 
 gl::GLuint RenderTargetStack::createTexture() {
@@ -218,14 +256,17 @@ gl::GLuint RenderTargetStack::pop() {
 
     deleteLayer(layers.back());
     layers.pop_back();
-    if (layers.empty()) {
-        return texture;
+    if (!layers.empty()) {
+        attachTopLayer();
     }
+    return texture;
+}
+
+void RenderTargetStack::attachTopLayer() {
     const gl::GLuint top = layers.back();
     gl::glBindRenderbuffer(gl::GL_RENDERBUFFER, top);
-    gl::glBindFramebuffer(gl::GL_FRAMEBUFFER, multisample ? msFbo.obtain() : fbo.obtain());
+    gl::glBindFramebuffer(gl::GL_FRAMEBUFFER, layerFramebuffer());
     gl::glFramebufferRenderbuffer(gl::GL_FRAMEBUFFER, gl::GL_COLOR_ATTACHMENT0, gl::GL_RENDERBUFFER, top);
-    return texture;
 }
 
 void RenderTargetStack::finish(float multiplier) {

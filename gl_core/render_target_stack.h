@@ -32,17 +32,26 @@ public:
     RenderTargetStack(const RenderTargetStack&) = delete;
     RenderTargetStack& operator=(const RenderTargetStack&) = delete;
 
+    // Every false below means that the render cannot have its target: it must fail with
+    // PF_Err_OUT_OF_MEMORY, and the stack is left to serve the next render.
+    //
     // Re-creates the output renderbuffer (and the current context's framebuffers) when the size
     // differs; the same size makes no GL call. Returns false, changing nothing, for a size the driver
-    // cannot hold or whose byte count overflows: the render must then fail.
+    // cannot hold or whose byte count overflows; and false, left unsized (0 x 0, no target), when the
+    // driver has no memory for the output renderbuffer.
+    // begin: clears the context's GL error flags (what earlier work left is not this render's), prepares
+    // the GL state on the layers' framebuffer and pushes the first layer; false when that layer cannot be
+    // made. push: a further cleared layer on top; false, drawing going on into the layer below, when the
+    // driver has no memory for it (GL_OUT_OF_MEMORY or an incomplete framebuffer). A target without
+    // pixels (width or height 0) has nothing to make and never fails.
 #ifdef BL_GL_CORE_STACK_OPTIONS
     [[nodiscard]] bool resize(std::int32_t newWidth, std::int32_t newHeight, bool newMultisample);
-    void begin(bool depth, bool stencil);
-    void push(bool depth, bool stencil);
+    [[nodiscard]] bool begin(bool depth, bool stencil);
+    [[nodiscard]] bool push(bool depth, bool stencil);
 #else
     [[nodiscard]] bool resize(std::int32_t newWidth, std::int32_t newHeight);
-    void begin();
-    void push();
+    [[nodiscard]] bool begin();
+    [[nodiscard]] bool push();
 #endif
     // Resolves the top layer into a new texture (the caller owns it) and removes the layer; 0 when empty.
     gl::GLuint pop();
@@ -73,11 +82,15 @@ private:
     RenderTargetStack();
     ~RenderTargetStack();
     bool resizeTarget(std::int32_t newWidth, std::int32_t newHeight, bool newMultisample);
-    void beginLayers(bool depth, bool stencil);
+    bool beginLayers(bool depth, bool stencil);
     bool sizeFits(std::int32_t newWidth, std::int32_t newHeight) const;
-    void makeTarget(std::int32_t newWidth, std::int32_t newHeight);
-    void pushLayer(bool depth, bool stencil);
+    bool makeTarget(std::int32_t newWidth, std::int32_t newHeight);
+    bool pushLayer(bool depth, bool stencil);
     gl::GLsizei sampleCount();
+    // The framebuffer the layers are attached to: the multisample one, or fbo in single-sample mode.
+    gl::GLuint layerFramebuffer();
+    // Attaches the top layer to the layers' framebuffer, so that drawing goes on into it.
+    void attachTopLayer();
     void deleteLayer(gl::GLuint layer);
     void dropLeftoverLayers();
 

@@ -9,6 +9,7 @@
 
 #include <host_api/suites.h>
 
+#include "gl_core/gl_out_of_memory.h"
 #include "gl_core/suite_scoper.h"
 
 namespace Brightloom::BL_GL_CORE_NAMESPACE {
@@ -100,6 +101,10 @@ gl::GLuint uploadWorldTexture(WorldFormat format, PF_EffectWorld* world, PF_InDa
         gl::glDeleteTextures(1, &name);
         fail(PF_Err_BAD_CALLBACK_PARAM);
     }
+    if (glRanOutOfMemory()) {
+        gl::glDeleteTextures(1, &name);
+        throw GLOutOfMemory();
+    }
     return name;
 }
 
@@ -132,6 +137,11 @@ void readbackWorld(std::int32_t width, std::int32_t height, PF_EffectWorld* outp
 
     gl::glReadBuffer(gl::GL_COLOR_ATTACHMENT0);
     gl::glReadPixels(0, 0, width, height, gl::GL_RGBA, pixelType, buffer);
+    // The image is whole only if nothing of the render ran out of memory: the resolve, the copy pass or
+    // this read.
+    if (glRanOutOfMemory()) {
+        throw GLOutOfMemory();
+    }
 
     // Only the overlap of the image and the world: either may be the larger one.
     const std::int32_t rows = std::clamp(output->height, 0, height);

@@ -22,15 +22,18 @@ enum class WorldFormat : std::uint32_t {
 // A new GL_RGBA32F texture holding the world (the caller deletes it), with the values the later steps
 // of the render need: 4 bytes per pixel, GL_UNSIGNED_BYTE and the shaders' multiplier 1.0.
 // Throws the integer 516 for a format other than argb, a world without pixels or with a row layout GL
-// cannot step through, and 4 for a world larger than the driver's textures.
+// cannot step through, and 4 for a world larger than the driver's textures; throws GLOutOfMemory, leaving
+// no texture behind, when GL ran out of memory since its error flags were last cleared (at the render's
+// begin), as when the driver cannot hold this texture.
 gl::GLuint uploadWorldTexture(WorldFormat format, PF_EffectWorld* world, PF_InData* in_data,
                               std::uint64_t& bytesPerPixel, gl::GLenum& pixelType, float& multiplier);
 
 // Reads the bound read framebuffer's colour attachment 0 (width x height, channels already in the host's
 // order) through a host memory handle into the output world, row by row, without flipping; only the
 // overlap of the image and the world is written. Throws 13 when the "PF Handle Suite" is missing, 4 when
-// the host has no memory for the image, 516 for bad arguments or a world without pixels; the output world
-// is left unwritten in each of these cases.
+// the host has no memory for the image, 516 for bad arguments or a world without pixels; throws
+// GLOutOfMemory when GL ran out of memory since its error flags were last cleared (at the render's begin:
+// the resolve, the copy pass, the read itself). The output world is left unwritten in each of these cases.
 void readbackWorld(std::int32_t width, std::int32_t height, PF_EffectWorld* output, PF_InData* in_data,
                    WorldFormat format, std::uint64_t bytesPerPixel, gl::GLenum pixelType);
 

@@ -30,9 +30,10 @@ PF_Err Render(PF_InData* in_data, PF_ParamDef* params[], PF_LayerDef* output) {
     const A_long width = params[0]->u.ld.width;
     const A_long height = params[0]->u.ld.height;
 
-    // A size the driver cannot hold fails the render instead of giving an empty image.
+    // A target the driver cannot hold or make fails the render instead of giving an empty image; so does
+    // GL running out of memory later (the uploads and the read-back throw GLOutOfMemory).
     if (!RenderTargetStack::instance().resize(width, height)) return PF_Err_OUT_OF_MEMORY;
-    RenderTargetStack::instance().begin();
+    if (!RenderTargetStack::instance().begin()) return PF_Err_OUT_OF_MEMORY;
 
     const PF_Err err = PF_Err_NONE;
     // Upload of the layers, ReadParams into the renderer, draw and deletion of the layer textures go here;

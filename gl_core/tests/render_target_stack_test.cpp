@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(RenderTargetStackTest, BeginPushesOneClearedMultisampleLayer) {
     ASSERT_TRUE(resizeTarget(stack, 6, 4));
     gl::glEnable(gl::GL_BLEND);
-    beginTarget(stack);
+    ASSERT_TRUE(beginTarget(stack));
 
     ASSERT_EQ(stack.layerCount(), 1u);
     const gl::GLuint layer = stack.topLayer();
@@ -143,7 +143,7 @@ TEST_F(RenderTargetStackTest, BeginPushesOneClearedMultisampleLayer) {
     // The layer starts transparent black, whatever clear colour was set before.
     gl::glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
     gl::glClear(gl::GL_COLOR_BUFFER_BIT);
-    pushLayer(stack);
+    ASSERT_TRUE(pushLayer(stack));
     gl::GLuint texture = stack.pop();
     EXPECT_TRUE(allEqual(textureBytes(texture, 6, 4), Pixel{0, 0, 0, 0}));
     gl::glDeleteTextures(1, &texture);
@@ -152,16 +152,16 @@ TEST_F(RenderTargetStackTest, BeginPushesOneClearedMultisampleLayer) {
 TEST_F(RenderTargetStackTest, PushAndPopNestAndFinishCopiesTheBottomLayer) {
     ASSERT_TRUE(resizeTarget(stack, 6, 4));
     // A first render binds the framebuffers (only then do they count as objects) and builds the copy pass.
-    beginTarget(stack);
+    ASSERT_TRUE(beginTarget(stack));
     stack.finish(1.0f);
     const LiveGLObjects before = LiveGLObjects::now();
-    beginTarget(stack);
+    ASSERT_TRUE(beginTarget(stack));
     const gl::GLuint bottom = stack.topLayer();
     const gl::GLfloat red[4] = {1.0f, 0.0f, 0.0f, 1.0f};
     const gl::GLfloat green[4] = {0.0f, 1.0f, 0.0f, 1.0f};
     gl::glClearBufferfv(gl::GL_COLOR, 0, red);
 
-    pushLayer(stack);
+    ASSERT_TRUE(pushLayer(stack));
     ASSERT_EQ(stack.layerCount(), 2u);
     EXPECT_NE(stack.topLayer(), bottom);
     EXPECT_EQ(colourAttachment(), stack.topLayer());
@@ -201,8 +201,8 @@ TEST_F(RenderTargetStackTest, EmptyPopAndFinishMakeNoGLCall) {
 
 TEST_F(RenderTargetStackTest, ReleaseTwiceDeletesNothingTheSecondTime) {
     ASSERT_TRUE(resizeTarget(stack, 4, 4));
-    beginTarget(stack);
-    pushLayer(stack);
+    ASSERT_TRUE(beginTarget(stack));
+    ASSERT_TRUE(pushLayer(stack));
     {
         GLCallRecorder recorder;
         stack.release();
@@ -221,12 +221,12 @@ TEST_F(RenderTargetStackTest, ReleaseTwiceDeletesNothingTheSecondTime) {
 
 TEST_F(RenderTargetStackTest, BeginDropsTheLayersOfARenderCutShort) {
     ASSERT_TRUE(resizeTarget(stack, 4, 4));
-    beginTarget(stack);
+    ASSERT_TRUE(beginTarget(stack));
     const LiveGLObjects oneLayer = LiveGLObjects::now();
-    pushLayer(stack);
-    pushLayer(stack);
+    ASSERT_TRUE(pushLayer(stack));
+    ASSERT_TRUE(pushLayer(stack));
 
-    beginTarget(stack);
+    ASSERT_TRUE(beginTarget(stack));
     EXPECT_EQ(stack.layerCount(), 1u);
     EXPECT_EQ(LiveGLObjects::now(), oneLayer);
 }
@@ -253,8 +253,8 @@ TEST_F(RenderTargetStackTest, DestroyDeletesNothingTwiceAndARenderAfterItWorks) 
 // memory per context) until something else is attached there.
 TEST_F(RenderTargetStackTest, NoFramebufferKeepsAResolvedTextureAliveAfterItsOwnerDeletesIt) {
     ASSERT_TRUE(resizeTarget(stack, 6, 4));
-    beginTarget(stack);
-    pushLayer(stack);
+    ASSERT_TRUE(beginTarget(stack));
+    ASSERT_TRUE(pushLayer(stack));
     gl::GLuint nested = stack.pop();
     ASSERT_NE(nested, 0u);
     gl::glDeleteTextures(1, &nested);
@@ -292,7 +292,7 @@ TEST_F(RenderTargetStackTest, DestroyDeletesTheTargetAndTheCopyPass) {
 TEST_F(RenderTargetStackTest, ReportsAnIncompleteMultisampleFramebufferInTheGlidePackBuildOnly) {
     // A target without pixels cannot be complete.
     ASSERT_TRUE(resizeTarget(stack, 0, 3));
-    const std::string printed = capturedStdout([&] { beginTarget(stack); });
+    const std::string printed = capturedStdout([&] { EXPECT_TRUE(beginTarget(stack)); });
 #ifdef BL_GL_CORE_STACK_OPTIONS
     EXPECT_EQ(printed, "framebuffer incomplete:" + std::to_string(stack.multisampleFramebuffer()));
 #else
@@ -305,28 +305,74 @@ TEST_F(RenderTargetStackTest, ReportsAnIncompleteMultisampleFramebufferInTheGlid
 }
 
 #ifdef BL_GL_CORE_STACK_OPTIONS
-TEST_F(RenderTargetStackTest, PushAttachesDepthAndStencilThatPopDeletes) {
+gl::GLenum attachedType(gl::GLenum attachment) {
+    gl::GLint type = 0;
+    gl::glGetFramebufferAttachmentParameteriv(gl::GL_FRAMEBUFFER, attachment, gl::GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE,
+                                              &type);
+    return static_cast<gl::GLenum>(type);
+}
+
+struct ExtraBuffer {
+    const char* name;
+    bool depth, stencil;
+    gl::GLenum attachment;
+};
+
+void PrintTo(const ExtraBuffer& extra, std::ostream* out) { *out << extra.name; }
+
+class PushExtraBufferTest : public RenderTargetStackTest, public testing::WithParamInterface<ExtraBuffer> {};
+
+TEST_P(PushExtraBufferTest, PushAttachesItAndPopDeletesIt) {
     ASSERT_TRUE(stack.resize(4, 4, true));
-    stack.begin(false, false);
+    ASSERT_TRUE(stack.begin(false, false));
     stack.finish(1.0f);  // binds every framebuffer once, so that they count
-    stack.begin(false, false);
+    ASSERT_TRUE(stack.begin(false, false));
     const LiveGLObjects oneLayer = LiveGLObjects::now();
-    capturedStdout([&] { stack.push(true, true); });
-    const auto attachedType = [](gl::GLenum attachment) {
-        gl::GLint type = 0;
-        gl::glGetFramebufferAttachmentParameteriv(gl::GL_FRAMEBUFFER, attachment,
-                                                  gl::GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
-        return static_cast<gl::GLenum>(type);
-    };
-    EXPECT_EQ(attachedType(gl::GL_DEPTH_ATTACHMENT), gl::GL_RENDERBUFFER);
-    EXPECT_EQ(attachedType(gl::GL_STENCIL_ATTACHMENT), gl::GL_RENDERBUFFER);
-    LiveGLObjects threeMore = oneLayer;
-    threeMore.renderbuffers += 3;
-    EXPECT_EQ(LiveGLObjects::now(), threeMore);
+    EXPECT_EQ(capturedStdout([&] { EXPECT_TRUE(stack.push(GetParam().depth, GetParam().stencil)); }), "");
+    EXPECT_EQ(stack.layerCount(), 2u);
+    EXPECT_EQ(attachedType(GetParam().attachment), gl::GL_RENDERBUFFER);
+    LiveGLObjects twoMore = oneLayer;
+    twoMore.renderbuffers += 2;
+    EXPECT_EQ(LiveGLObjects::now(), twoMore);
 
     gl::GLuint texture = stack.pop();
     gl::glDeleteTextures(1, &texture);
     EXPECT_EQ(LiveGLObjects::now(), oneLayer);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buffers, PushExtraBufferTest,
+                         testing::Values(ExtraBuffer{"Depth", true, false, gl::GL_DEPTH_ATTACHMENT},
+                                         ExtraBuffer{"Stencil", false, true, gl::GL_STENCIL_ATTACHMENT}),
+                         [](const testing::TestParamInfo<ExtraBuffer>& info) { return std::string(info.param.name); });
+
+// Separate depth and stencil renderbuffers make a framebuffer llvmpipe does not support (incomplete): the
+// push fails, printing so, leaves none of its three renderbuffers behind, and drawing goes on below.
+TEST_F(RenderTargetStackTest, PushWhoseFramebufferIsIncompleteFailsAndKeepsTheLayerBelow) {
+    ASSERT_TRUE(stack.resize(4, 4, true));
+    ASSERT_TRUE(stack.begin(false, false));
+    stack.finish(1.0f);
+    ASSERT_TRUE(stack.begin(false, false));
+    const gl::GLuint bottom = stack.topLayer();
+    const LiveGLObjects oneLayer = LiveGLObjects::now();
+
+    bool pushed = true;
+    const std::string printed = capturedStdout([&] { pushed = stack.push(true, true); });
+    EXPECT_FALSE(pushed);
+    EXPECT_EQ(printed, "framebuffer incomplete:" + std::to_string(stack.multisampleFramebuffer()));
+    EXPECT_EQ(LiveGLObjects::now(), oneLayer);
+    ASSERT_EQ(stack.layerCount(), 1u);
+    EXPECT_EQ(stack.topLayer(), bottom);
+    EXPECT_EQ(static_cast<gl::GLuint>(integer(gl::GL_DRAW_FRAMEBUFFER_BINDING)), stack.multisampleFramebuffer());
+    EXPECT_EQ(colourAttachment(), bottom);
+    EXPECT_EQ(gl::glCheckFramebufferStatus(gl::GL_FRAMEBUFFER), gl::GL_FRAMEBUFFER_COMPLETE);
+
+    // The stack serves the rest of the render and the next one.
+    const gl::GLfloat blue[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    gl::glClearBufferfv(gl::GL_COLOR, 0, blue);
+    stack.finish(1.0f);
+    EXPECT_TRUE(allEqual(readFramebuffer(4, 4), Pixel{255, 0, 0, 255}));
+    ASSERT_TRUE(stack.begin(false, false));
+    EXPECT_TRUE(stack.push(false, false));
 }
 
 TEST_F(RenderTargetStackTest, SingleSampleTargetRendersThroughCopyTexImage) {
@@ -339,7 +385,7 @@ TEST_F(RenderTargetStackTest, SingleSampleTargetRendersThroughCopyTexImage) {
     ASSERT_TRUE(stack.resize(5, 3, false));
     EXPECT_EQ(stack.multisampleFramebuffer(), 0u);
     EXPECT_EQ(stack.resolveFramebuffer(), 0u);
-    stack.begin(false, false);
+    ASSERT_TRUE(stack.begin(false, false));
     EXPECT_EQ(static_cast<gl::GLuint>(integer(gl::GL_DRAW_FRAMEBUFFER_BINDING)), stack.outputFramebuffer());
     std::uint64_t bytesPerPixel = 0;
     gl::GLenum pixelType = gl::GL_NONE;

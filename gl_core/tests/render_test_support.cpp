@@ -240,19 +240,19 @@ bool resizeTarget(core::RenderTargetStack& stack, std::int32_t width, std::int32
 #endif
 }
 
-void beginTarget(core::RenderTargetStack& stack) {
+bool beginTarget(core::RenderTargetStack& stack) {
 #ifdef BL_GL_CORE_STACK_OPTIONS
-    stack.begin(false, false);
+    return stack.begin(false, false);
 #else
-    stack.begin();
+    return stack.begin();
 #endif
 }
 
-void pushLayer(core::RenderTargetStack& stack) {
+bool pushLayer(core::RenderTargetStack& stack) {
 #ifdef BL_GL_CORE_STACK_OPTIONS
-    stack.push(false, false);
+    return stack.push(false, false);
 #else
-    stack.push();
+    return stack.push();
 #endif
 }
 
@@ -263,7 +263,9 @@ void renderRoundTrip(FakeHost& host, SamplingPass& pass, TestWorld& input, TestW
     if (!resizeTarget(stack, output.width(), output.height())) {
         throw std::runtime_error("the render target does not take the output's size");
     }
-    beginTarget(stack);
+    if (!beginTarget(stack)) {
+        throw std::runtime_error("the render target's first layer cannot be made");
+    }
     std::uint64_t bytesPerPixel = 0;
     gl::GLenum pixelType = gl::GL_NONE;
     float multiplier = 0.0f;

@@ -140,8 +140,8 @@ constexpr gl::GLuint probedNameBound = 8192;
 
 // The stack's calls that differ between the two builds of the core.
 [[nodiscard]] bool resizeTarget(core::RenderTargetStack& stack, std::int32_t width, std::int32_t height);
-void beginTarget(core::RenderTargetStack& stack);
-void pushLayer(core::RenderTargetStack& stack);
+[[nodiscard]] bool beginTarget(core::RenderTargetStack& stack);
+[[nodiscard]] bool pushLayer(core::RenderTargetStack& stack);
 
 // Draws a texture over the whole viewport the way the effects sample host pixels: (g, b, a, r) read as
 // RGBA, scaled by the multiplier, written premultiplied. It is the copy pass's quad with a sampling shader,
