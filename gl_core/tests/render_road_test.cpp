@@ -10,43 +10,12 @@
 
 #include <glbinding/gl/gl.h>
 
+#include "gl_error_recorder.h"
 #include "gl_test_support.h"
 #include "render_test_fixture.h"
 
 namespace render_test {
 namespace {
-
-// An opaque image that differs per seed, with distinct rows and columns.
-TestWorld seededImage(std::int32_t width, std::int32_t height, int seed) {
-    TestWorld world(width, height, width * 4 + 4 * (seed % 3));
-    for (std::int32_t y = 0; y < height; ++y) {
-        for (std::int32_t x = 0; x < width; ++x) {
-            world.at(x, y) = Pixel{255, static_cast<std::uint8_t>(seed * 31 + x), static_cast<std::uint8_t>(y * 5 + seed),
-                                   static_cast<std::uint8_t>(x * y + 7)};
-        }
-    }
-    return world;
-}
-
-// Renders a seeded image and reports whether every pixel came back.
-::testing::AssertionResult rendersExactly(FakeHost& host, SamplingPass& pass, std::int32_t width,
-                                          std::int32_t height, int seed) {
-    TestWorld input = seededImage(width, height, seed);
-    TestWorld output(width, height, width * 4 + 8, Pixel{0xCD, 0xCD, 0xCD, 0xCD});
-    renderRoundTrip(host, pass, input, output);
-    for (std::int32_t y = 0; y < height; ++y) {
-        for (std::int32_t x = 0; x < width; ++x) {
-            if (output.at(x, y) != input.at(x, y)) {
-                return ::testing::AssertionFailure() << "seed " << seed << ": pixel " << x << ", " << y << " is "
-                                                     << output.at(x, y) << ", not " << input.at(x, y);
-            }
-        }
-    }
-    if (!output.paddingUntouched()) {
-        return ::testing::AssertionFailure() << "seed " << seed << ": row padding written";
-    }
-    return ::testing::AssertionSuccess();
-}
 
 // A host thread with a GL context of its own, made at its first step (as the registry does).
 class RenderThread {
@@ -88,6 +57,36 @@ protected:
     FakeHost host;
     std::unique_ptr<SamplingPass> pass = std::make_unique<SamplingPass>();
 };
+
+// Every GL call of a render succeeds: in a context that renders for the first time (nothing of ours bound
+// yet), again at the same size, and at a new size.
+TEST_F(RenderRoadTest, ARenderRaisesNoGLError) {
+    RenderThread thread;
+    {
+        gl_core_test::GLErrorRecorder recorder;
+        thread.run([&] {
+            EXPECT_TRUE(rendersExactly(host, *pass, 9, 7, 1));
+            EXPECT_TRUE(rendersExactly(host, *pass, 9, 7, 2));
+            EXPECT_TRUE(rendersExactly(host, *pass, 12, 5, 3));
+        });
+        EXPECT_TRUE(recorder.errors().empty()) << recorder.summary();
+    }
+    tearDownAsAtSetdown();
+}
+
+// The recorder names the call that raised an error, here the draw buffer that the default framebuffer
+// does not have.
+TEST_F(RenderRoadTest, TheErrorRecorderNamesTheCallThatRaisedAnError) {
+    mainContext();
+    gl::glBindFramebuffer(gl::GL_FRAMEBUFFER, 0);
+    gl_core_test::GLErrorRecorder recorder;
+    gl::glDrawBuffer(gl::GL_COLOR_ATTACHMENT0);
+    gl::glFlush();
+    const std::vector<gl_core_test::GLErrorRecorder::Error> errors = recorder.errors();
+    ASSERT_EQ(errors.size(), 1u) << recorder.summary();
+    EXPECT_EQ(errors[0].call, "glDrawBuffer");
+    EXPECT_EQ(errors[0].error, gl::GL_INVALID_OPERATION);
+}
 
 TEST_F(RenderRoadTest, RendersAlternatingBetweenTwoThreadsAreRight) {
     RenderThread first;

@@ -2,6 +2,7 @@
 // and setdown, and the render command's context handling, on real GL through the Win32/WGL stand-in.
 #include "fake_host.h"
 #include "gl_core/ae_opengl_context.h"
+#include "gl_core/tests/gl_error_recorder.h"
 #include "gl_core/tests/gl_test_support.h"
 #include "mount_box/entry_point.h"
 
@@ -217,6 +218,20 @@ TEST_F(EntryPointTest, RenderMakesOneContextPerThreadAndPutsBackTheHostsContext)
         EXPECT_EQ(LiveObjects::now().glContexts, before.glContexts + 1) << "one context for the thread";
         ++render;
     }
+}
+
+// Every GL call of a render succeeds: on a thread's first render (its context made during the render) and
+// on a later one.
+TEST_F(EntryPointTest, RendersRaiseNoGLError) {
+    ASSERT_EQ(call(PF_Cmd_GLOBAL_SETUP), PF_Err_NONE);
+    gl_core_test::GLErrorRecorder recorder;  // the root, made by the setup, is glbinding's context here
+    Worker worker;
+    worker.run([&] {
+        EXPECT_EQ(call(PF_Cmd_RENDER), PF_Err_NONE);
+        EXPECT_EQ(call(PF_Cmd_RENDER), PF_Err_NONE);
+        wglMakeCurrent(nullptr, nullptr);
+    });
+    EXPECT_TRUE(recorder.errors().empty()) << recorder.summary();
 }
 
 TEST_F(EntryPointTest, RenderWhoseContextCannotBeMadeFailsRestoresAndLaterRecovers) {
