@@ -137,8 +137,8 @@ void readbackWorld(std::int32_t width, std::int32_t height, PF_EffectWorld* outp
 
     gl::glReadBuffer(gl::GL_COLOR_ATTACHMENT0);
     gl::glReadPixels(0, 0, width, height, gl::GL_RGBA, pixelType, buffer);
-    // The image is whole only if nothing of the render ran out of memory: the resolve, the copy pass or
-    // this read.
+    // The image is whole only if nothing of the render ran out of memory since begin: the effect's
+    // drawing, the resolve, the copy pass or this read.
     if (glRanOutOfMemory()) {
         throw GLOutOfMemory();
     }

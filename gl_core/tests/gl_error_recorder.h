@@ -91,7 +91,10 @@ private:
         static Watch watch;
         return watch;
     }
+    // Errors raised before are not counted: the flags are cleared first (GL keeps at most a few).
     static void watchCurrentContext() {
+        int flags = 0;
+        while (flags++ < 16 && gl::glGetError() != gl::GL_NO_ERROR) continue;
         glbinding::setCallbackMaskExcept(glbinding::CallbackMask::After, {"glGetError"});
     }
     static void contextSwitched(glbinding::ContextHandle context) {

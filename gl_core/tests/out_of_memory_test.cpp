@@ -30,12 +30,6 @@ constexpr std::uint64_t roomForLessThanAResolve = mebibytes(8);
 
 constexpr Pixel outputMarker{0xCD, 0xCD, 0xCD, 0xCD};
 
-gl::GLint integer(gl::GLenum what) {
-    gl::GLint value = -1;
-    gl::glGetIntegerv(what, &value);
-    return value;
-}
-
 class OutOfMemoryTest : public FreshStackTest {
 protected:
     void SetUp() override {
@@ -101,17 +95,13 @@ TEST_F(OutOfMemoryTest, PushWhoseLayerGLCannotHoldFailsAndDrawingGoesOnBelow) {
     EXPECT_EQ(LiveGLObjects::now(), oneLayer);
     ASSERT_EQ(stack.layerCount(), 1u);
     EXPECT_EQ(stack.topLayer(), bottom);
-    gl::GLint attached = 0;
-    gl::glGetFramebufferAttachmentParameteriv(gl::GL_DRAW_FRAMEBUFFER, gl::GL_COLOR_ATTACHMENT0,
-                                              gl::GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &attached);
-    EXPECT_EQ(static_cast<gl::GLuint>(attached), bottom);
+    EXPECT_EQ(colourAttachment(), bottom);
     EXPECT_EQ(static_cast<gl::GLuint>(integer(gl::GL_DRAW_FRAMEBUFFER_BINDING)), stack.multisampleFramebuffer());
 
     const gl::GLfloat green[4] = {0.0f, 1.0f, 0.0f, 1.0f};
     gl::glClearBufferfv(gl::GL_COLOR, 0, green);
     stack.finish(1.0f);
-    const std::vector<Pixel> corners = readFramebuffer(1, 1);
-    EXPECT_EQ(corners.front(), (Pixel{255, 0, 255, 0}));
+    EXPECT_EQ(readFramebuffer(1, 1).front(), (Pixel{255, 0, 255, 0})) << "opaque green, alpha first";
     EXPECT_TRUE(rendersExactly(host, pass, 8, 6, 2));
 }
 

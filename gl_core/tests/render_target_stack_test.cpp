@@ -15,19 +15,6 @@
 namespace render_test {
 namespace {
 
-gl::GLint integer(gl::GLenum what) {
-    gl::GLint value = -1;
-    gl::glGetIntegerv(what, &value);
-    return value;
-}
-
-gl::GLuint colourAttachment() {
-    gl::GLint name = 0;
-    gl::glGetFramebufferAttachmentParameteriv(gl::GL_FRAMEBUFFER, gl::GL_COLOR_ATTACHMENT0,
-                                              gl::GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &name);
-    return static_cast<gl::GLuint>(name);
-}
-
 // The RGBA bytes of a texture, seen as pixels (GL's r, g, b, a in the fields alpha, red, green, blue).
 std::vector<Pixel> textureBytes(gl::GLuint texture, std::int32_t width, std::int32_t height) {
     std::vector<Pixel> texels(static_cast<std::size_t>(width) * height, Pixel{1, 2, 3, 4});

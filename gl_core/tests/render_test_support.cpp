@@ -278,6 +278,19 @@ void renderRoundTrip(FakeHost& host, SamplingPass& pass, TestWorld& input, TestW
                         bytesPerPixel, pixelType);
 }
 
+gl::GLint integer(gl::GLenum what) {
+    gl::GLint value = -1;
+    gl::glGetIntegerv(what, &value);
+    return value;
+}
+
+gl::GLuint colourAttachment() {
+    gl::GLint name = 0;
+    gl::glGetFramebufferAttachmentParameteriv(gl::GL_FRAMEBUFFER, gl::GL_COLOR_ATTACHMENT0,
+                                              gl::GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &name);
+    return static_cast<gl::GLuint>(name);
+}
+
 std::vector<Pixel> readFramebuffer(std::int32_t width, std::int32_t height) {
     std::vector<Pixel> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     gl::glPixelStorei(gl::GL_PACK_ALIGNMENT, 4);

@@ -158,6 +158,11 @@ private:
 // One render road: upload, resize and begin, draw, delete the texture, finish, read back.
 void renderRoundTrip(FakeHost& host, SamplingPass& pass, TestWorld& input, TestWorld& output);
 
+// One integer of GL state (glGetIntegerv); -1 when GL wrote nothing.
+gl::GLint integer(gl::GLenum what);
+// The renderbuffer or texture at colour attachment 0 of the bound draw framebuffer.
+gl::GLuint colourAttachment();
+
 // A rectangle of framebuffer pixels read from the bound read framebuffer, rows bottom-up as GL gives them.
 std::vector<Pixel> readFramebuffer(std::int32_t width, std::int32_t height);
 
