@@ -1,5 +1,6 @@
 // What the host receives for each way a command can end: nothing thrown ever reaches it.
 #include "gl_core/aesdk_opengl_fault.h"
+#include "gl_core/gl_out_of_memory.h"
 #include "gl_core/host_result.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 namespace {
 
 using Brightloom::BL_GL_CORE_NAMESPACE::AESDK_OpenGL_Fault;
+using Brightloom::BL_GL_CORE_NAMESPACE::GLOutOfMemory;
 using Brightloom::BL_GL_CORE_NAMESPACE::resultForHost;
 
 struct Ending {
@@ -28,6 +30,7 @@ TEST(ResultForHostTest, EachEndingGivesItsHostCode) {
         {"out of host memory", []() -> PF_Err { throw 4; }, PF_Err_BAD_CALLBACK_PARAM},
         {"any integer", []() -> PF_Err { throw -7; }, PF_Err_BAD_CALLBACK_PARAM},
         {"allocation failure", []() -> PF_Err { throw std::bad_alloc(); }, PF_Err_OUT_OF_MEMORY},
+        {"graphics driver out of memory", []() -> PF_Err { throw GLOutOfMemory(); }, PF_Err_OUT_OF_MEMORY},
         {"context fault", []() -> PF_Err { throw AESDK_OpenGL_Fault(1); }, PF_Err_INTERNAL_STRUCT_DAMAGED},
         {"lock error",
          []() -> PF_Err { throw std::system_error(std::make_error_code(std::errc::resource_deadlock_would_occur)); },
