@@ -86,7 +86,7 @@ TEST(EffectHostProgram, UsageAndHostErrorsExitWithTwo) {
         {"dance " + fake, "usage"},
         {"render " + fake, "--out"},
         {"render " + fake + " --out x.png --size 0x3", "--size"},
-        {"render " + fake + " --out x.png --param 2=abc", "not a number"},
+        {"render " + fake + " --out x.png --param 2=abc", "not 'abc'"},
         {"render " + fake + " --out x.png --param 40=1", "no parameter 40"},
         {"render " + fake + " --out x.png --wobble 1", "unknown option"},
         {"info /nonexistent/BLNothing.so", "cannot load"},
