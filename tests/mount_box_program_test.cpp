@@ -47,9 +47,11 @@ TEST(MountBoxProgram, RenderWritesAnImageOfTheCanvasSize) {
 }
 
 // A frame image whose corners, bands and middle have distinct colours, and a two-colour content image.
+// Named after the test, as the tests run side by side.
 struct MountBoxImages {
-    std::string frame = ::testing::TempDir() + "mount_box_program_frame.png";
-    std::string content = ::testing::TempDir() + "mount_box_program_content.png";
+    const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    const std::string frame = ::testing::TempDir() + "mount_box_program_frame_" + test + ".png";
+    const std::string content = ::testing::TempDir() + "mount_box_program_content_" + test + ".png";
     MountBoxImages() {
         World frameImage(24, 24);
         frameImage.fill(PF_Pixel{255, 0, 0, 255});                  // middle: blue
