@@ -1,7 +1,7 @@
 // How the command line finds parameters by name: "Group/Name", a bare name no other parameter has, a
 // shared bare name refused with the choices.
-#include "effect_host/host_error.h"
 #include "effect_host/parameter_names.h"
+#include "effect_host/testing/host_error_text.h"
 
 #include <gtest/gtest.h>
 
@@ -39,12 +39,7 @@ ParameterStore groupedStore() {
 }
 
 std::string refusal(const ParameterNames& names, const std::string& text) {
-    try {
-        names.find(text);
-    } catch (const HostError& error) {
-        return error.what();
-    }
-    return "(found)";
+    return Testing::hostErrorOf([&] { names.find(text); });
 }
 
 TEST(ParameterNames, FindsByIndexFullNameAndUniqueTail) {

@@ -1,8 +1,8 @@
 // Parameter values from the command line's text: each kind's forms, the 16.16 rounding, and the refusal of
 // values outside the valid range or choices, with a sentence that names them.
 #include "effect_host/fixed_point.h"
-#include "effect_host/host_error.h"
 #include "effect_host/parameter_text.h"
+#include "effect_host/testing/host_error_text.h"
 
 #include <gtest/gtest.h>
 
@@ -66,12 +66,7 @@ ParameterStore storeOfEveryKind() {
 const PF_ParamDefUnion& value(const ParameterStore& store, int index) { return store.at(index).value.u; }
 
 std::string refusal(ParameterStore& store, int index, const std::string& text, ValueRange range) {
-    try {
-        setValueFromText(store, index, text, range, store.at(index).declared.name);
-    } catch (const HostError& error) {
-        return error.what();
-    }
-    return "(accepted)";
+    return Testing::hostErrorOf([&] { setValueFromText(store, index, text, range, store.at(index).declared.name); });
 }
 
 TEST(ParameterText, ConvertsEachKindsForms) {

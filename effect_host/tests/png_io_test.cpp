@@ -4,6 +4,7 @@
 #include "effect_host/host_error.h"
 #include "effect_host/image_limits.h"
 #include "effect_host/png_io.h"
+#include "effect_host/testing/host_error_text.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -87,12 +88,7 @@ std::string withDeclaredSize(std::string bytes, std::uint32_t width, std::uint32
 }
 
 std::string readRefusal(const std::string& path) {
-    try {
-        readPng(path);
-    } catch (const HostError& error) {
-        return error.what();
-    }
-    return "(read)";
+    return Testing::hostErrorOf([&] { readPng(path); });
 }
 
 TEST(PngIo, RoundTripsStraightAlphaPixelsWhateverTheRowPadding) {

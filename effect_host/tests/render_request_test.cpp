@@ -1,6 +1,6 @@
 // The render command's options: how they are read (every number overflow-checked, one sentence for each
 // mistake) and how they set up a host, on the fixture effect.
-#include "effect_host/host_error.h"
+#include "effect_host/testing/host_error_text.h"
 #include "effect_host/png_io.h"
 #include "effect_host/render_request.h"
 #include "fake_effect_host.h"
@@ -8,19 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <functional>
 
 namespace Brightloom::EffectHost {
 namespace {
 
-std::string refusal(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const HostError& error) {
-        return error.what();
-    }
-    return "(accepted)";
-}
+using Testing::hostErrorOf;
 
 TEST(RenderOptions, ReadsBothFormsOfEachOption) {
     const RenderRequest request = parseRenderOptions({"--out=a.png", "--size", "7X5", "--time=1.5", "--downsample", "2",
@@ -79,7 +71,7 @@ TEST(RenderOptions, RefusesEachMistakeWithASentence) {
         {{"--downsample", "1.5"}, "--downsample wants a whole number N (1/N resolution), not '1.5'"},
     };
     for (const auto& [arguments, sentence] : cases) {
-        const std::string message = refusal([&] { parseRenderOptions(arguments); });
+        const std::string message = hostErrorOf([&] { parseRenderOptions(arguments); });
         EXPECT_NE(message.find(sentence), std::string::npos) << arguments.front() << ": " << message;
     }
 }
@@ -109,7 +101,7 @@ protected:
         applyRenderRequest(*host, parseRenderOptions(arguments), imageMemory);
     }
     std::string applyRefusal(const std::vector<std::string>& arguments, std::uint64_t imageMemory = kMaxImageMemory) {
-        return refusal([&] { apply(arguments, imageMemory); });
+        return hostErrorOf([&] { apply(arguments, imageMemory); });
     }
 
     std::vector<std::string> files;
@@ -213,7 +205,7 @@ TEST_F(RenderRequestTest, AllTheImagesOfARenderStayWithinTheMemoryBound) {
     const std::string a = image("a.png", 300, 300, PF_Pixel{255, 0, 0, 0});
     const std::string b = image("b.png", 300, 300, PF_Pixel{255, 0, 0, 0});
     const std::uint64_t oneMiB = 1 << 20;
-    EXPECT_EQ(applyRefusal({"--layer", "8=" + a}, oneMiB), "(accepted)");
+    EXPECT_EQ(applyRefusal({"--layer", "8=" + a}, oneMiB), "(no error)");
     host->params().setDefaultLayer(kFakeOtherLayer);
     EXPECT_EQ(applyRefusal({"--layer", "8=" + a, "--layer", "9=" + b}, oneMiB),
               "the images of this render would take 2 MiB, more than the 1 MiB the host holds for one render");

@@ -1,5 +1,5 @@
 // Files replaced only by complete writes: the old file stays on every failure and no temporary is left.
-#include "effect_host/host_error.h"
+#include "effect_host/testing/host_error_text.h"
 #include "effect_host/replacing_file.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +8,6 @@
 #include <sys/stat.h>
 
 #include <csignal>
-#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -50,14 +49,7 @@ protected:
     fs::path folder;
 };
 
-std::string failure(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const HostError& error) {
-        return error.what();
-    }
-    return "(no failure)";
-}
+using Testing::hostErrorOf;
 
 TEST_F(ReplacingFileTest, CommitPutsTheNewFileInPlaceOfTheOld) {
     std::ofstream(path("out.png")) << "old";
@@ -83,7 +75,7 @@ TEST_F(ReplacingFileTest, AnythingButACommitKeepsTheOldFileAndLeavesNoTemporary)
 
     ReplacingFile file(path("out.png"));
     write(file, "half a picture");
-    EXPECT_EQ(failure([&] { file.abandon("the encoder gave up"); }),
+    EXPECT_EQ(hostErrorOf([&] { file.abandon("the encoder gave up"); }),
               "cannot write " + path("out.png") + ": the encoder gave up; the file that was there is kept");
     EXPECT_EQ(contents(path("out.png")), "old");
     EXPECT_EQ(names(), std::set<std::string>{"out.png"});
@@ -101,7 +93,7 @@ TEST_F(ReplacingFileTest, AWriteThatFailsOnTheDiskKeepsTheOldFile) {
     small.rlim_cur = 1000;
     setrlimit(RLIMIT_FSIZE, &small);
     std::fwrite(std::string(5000, 'n').data(), 1, 5000, file.stream());
-    const std::string message = failure([&] { file.commit(); });
+    const std::string message = hostErrorOf([&] { file.commit(); });
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
 
@@ -152,7 +144,7 @@ TEST_F(ReplacingFileTest, RefusesTargetsThatCannotBeReplacedAndLeavesThemAlone) 
         {"", "cannot write a file without a name"},
     };
     for (const auto& [target, sentence] : cases) {
-        const std::string message = failure([&] { ReplacingFile::checkWritable(target); });
+        const std::string message = hostErrorOf([&] { ReplacingFile::checkWritable(target); });
         EXPECT_NE(message.find(sentence), std::string::npos) << target << ": " << message;
     }
     EXPECT_TRUE(fs::is_symlink(folder / "full.png"));
