@@ -200,9 +200,11 @@ void setValueFromText(ParameterStore& store, int index, const std::string& text,
         return;
     }
     case PF_Param_FLOAT_SLIDER: {
+        // The range is compared at the bounds' own (float) precision, so that "0.1" is within 0.1f..1.
         const DecimalRead number = readDecimal(text);
+        const float rounded = static_cast<float>(number.value);
         if (number.status != NumberText::Ok ||
-            (valid && !(number.value >= def.u.fs_d.valid_min && number.value <= def.u.fs_d.valid_max)))
+            (valid && !(rounded >= def.u.fs_d.valid_min && rounded <= def.u.fs_d.valid_max)))
             refuse(parameter, range, label, text);
         store.setFloatSlider(index, number.value);
         return;

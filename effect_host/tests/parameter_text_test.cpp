@@ -156,6 +156,21 @@ TEST(ParameterText, RefusesValuesOutsideTheValidRangeOrChoicesNamingThem) {
     }
 }
 
+TEST(ParameterText, FloatRangesAreComparedAtTheirOwnPrecision) {
+    ParameterStore store;
+    std::vector<std::string> problems;
+    PF_ParamDef def = named(PF_Param_FLOAT_SLIDER, "Tenths");
+    def.u.fs_d.valid_min = 0.1f;  // a little above 0.1
+    def.u.fs_d.valid_max = 0.3f;  // a little above 0.3
+    store.declare(-1, def, problems);
+    for (const char* text : {"0.1", "0.3", "0.2"})
+        EXPECT_NO_THROW(setValueFromText(store, 1, text, ValueRange::Valid, "Tenths")) << text;
+    EXPECT_EQ(value(store, 1).fs_d.value, 0.2);
+    EXPECT_NE(refusal(store, 1, "0.30001", ValueRange::Valid).find("Tenths takes a number from 0.1 to 0.3, not '0.30001'"),
+              std::string::npos);
+    EXPECT_NE(refusal(store, 1, "0.09999", ValueRange::Valid).find("not '0.09999'"), std::string::npos);
+}
+
 TEST(ParameterText, AnyRangeTakesOddValuesOfTheRightKind) {
     ParameterStore store = storeOfEveryKind();
     setValueFromText(store, kScaleType, "7", ValueRange::Any, "p");
