@@ -16,7 +16,21 @@ int render(const std::string& deliverable, const std::vector<std::string>& optio
 // effect_host --help
 void printHelp();
 
-// Sends a command, prints its result and any broken rule of the host; true when both are clean.
-bool run(Host& host, PF_Cmd command);
+// Sends commands to a host, printing each one's result and any rule of the host it broke, and keeps the
+// first failure as a sentence for the end of the run.
+class CommandRunner {
+public:
+    explicit CommandRunner(Host& host) : host_(host) {}
+
+    // True when the command returned 0 and broke no rule.
+    bool run(PF_Cmd command);
+    // The exit status: 0 when every command went well, else 1 after the first failure's sentence on
+    // standard error.
+    int finish() const;
+
+private:
+    Host& host_;
+    std::string firstFailure_;
+};
 
 }  // namespace Brightloom::EffectHost::Program

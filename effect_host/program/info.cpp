@@ -67,19 +67,17 @@ int info(const std::string& path, const std::vector<std::string>& options) {
     std::printf("Deliverable: %s\n", deliverable->path().c_str());
     printPipl(*deliverable);
     Host host(deliverable);
-    bool ok = run(host, PF_Cmd_GLOBAL_SETUP);
+    CommandRunner runner(host);
+    runner.run(PF_Cmd_GLOBAL_SETUP);
     std::printf("  my_version 0x%X, out_flags 0x%X, out_flags2 0x%X\n", host.outData().my_version,
                 host.outData().out_flags, host.outData().out_flags2);
-    const bool aboutOk = run(host, PF_Cmd_ABOUT);
-    if (aboutOk)
+    if (runner.run(PF_Cmd_ABOUT))
         printAbout(host.outData());
-    ok = aboutOk && ok;
-    const bool paramsOk = run(host, PF_Cmd_PARAMS_SETUP);
+    runner.run(PF_Cmd_PARAMS_SETUP);
     printParameters(host);
     printCommandLineNames(host);
-    ok = paramsOk && ok;
-    ok = run(host, PF_Cmd_GLOBAL_SETDOWN) && ok;
-    return ok ? 0 : 1;
+    runner.run(PF_Cmd_GLOBAL_SETDOWN);
+    return runner.finish();
 }
 
 }  // namespace Brightloom::EffectHost::Program

@@ -5,33 +5,9 @@
 #include "effect_host/replacing_file.h"
 
 #include <cstdio>
+#include <exception>
 
 namespace Brightloom::EffectHost::Program {
-
-namespace {
-
-// Parameter setup, the request, one render and its PNG; true when all went well.
-bool renderFrame(Host& host, const RenderRequest& request) {
-    bool ok = run(host, PF_Cmd_PARAMS_SETUP);
-    applyRenderRequest(host, request);
-    const bool rendered = run(host, PF_Cmd_RENDER);
-    const PF_Err result = host.lastCommand().result;
-    if (result != PF_Err_NONE) {
-        std::fflush(stdout);
-        std::fprintf(stderr, "effect_host: %s\n", renderFailure(result, host.input().width(), host.input().height()).c_str());
-        return false;
-    }
-    writePng(request.out, host.output());
-    std::printf("  wrote %s (%d x %d)\n", request.out.c_str(), host.output().width(), host.output().height());
-    if (!rendered) {
-        std::fflush(stdout);
-        std::fprintf(stderr, "effect_host: the effect broke the host's rules during the render: %s\n",
-                     host.violations().front().c_str());
-    }
-    return ok && rendered;
-}
-
-}  // namespace
 
 int render(const std::string& path, const std::vector<std::string>& options) {
     const RenderRequest request = parseRenderOptions(options);
@@ -41,15 +17,23 @@ int render(const std::string& path, const std::vector<std::string>& options) {
 
     auto deliverable = Deliverable::load(path);
     Host host(deliverable);
-    bool ok = run(host, PF_Cmd_GLOBAL_SETUP);
+    CommandRunner runner(host);
+    runner.run(PF_Cmd_GLOBAL_SETUP);
     try {
-        ok = renderFrame(host, request) && ok;
+        runner.run(PF_Cmd_PARAMS_SETUP);
+        applyRenderRequest(host, request);
+        runner.run(PF_Cmd_RENDER);
+        // A failed render leaves the output world unwritten, and the file at --out as it was.
+        if (host.lastCommand().result == PF_Err_NONE) {
+            writePng(request.out, host.output());
+            std::printf("  wrote %s (%d x %d)\n", request.out.c_str(), host.output().width(), host.output().height());
+        }
     } catch (const std::exception&) {
-        run(host, PF_Cmd_GLOBAL_SETDOWN);  // the effect is set down even when the host gives up
+        runner.run(PF_Cmd_GLOBAL_SETDOWN);  // the effect is set down even when the host gives up
         throw;
     }
-    ok = run(host, PF_Cmd_GLOBAL_SETDOWN) && ok;
-    return ok ? 0 : 1;
+    runner.run(PF_Cmd_GLOBAL_SETDOWN);
+    return runner.finish();
 }
 
 }  // namespace Brightloom::EffectHost::Program
