@@ -33,7 +33,7 @@ struct RawPng {
     bool interlaced = false;
 };
 
-bool writeRawPngTo(std::FILE* file, const RawPng& spec) {
+bool writeRawPngTo(std::FILE* file, const RawPng& raw) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     if (setjmp(png_jmpbuf(png))) {
@@ -41,17 +41,17 @@ bool writeRawPngTo(std::FILE* file, const RawPng& spec) {
         return false;
     }
     png_init_io(png, file);
-    png_set_IHDR(png, info, png_uint_32(spec.width), png_uint_32(spec.height), spec.bitDepth, spec.colorType,
-                 spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+    png_set_IHDR(png, info, png_uint_32(raw.width), png_uint_32(raw.height), raw.bitDepth, raw.colorType,
+                 raw.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
-    if (!spec.palette.empty())
-        png_set_PLTE(png, info, spec.palette.data(), int(spec.palette.size()));
-    if (!spec.paletteAlpha.empty() || spec.transparent)
-        png_set_tRNS(png, info, spec.paletteAlpha.empty() ? nullptr : spec.paletteAlpha.data(),
-                     int(spec.paletteAlpha.size()), spec.transparent);
+    if (!raw.palette.empty())
+        png_set_PLTE(png, info, raw.palette.data(), int(raw.palette.size()));
+    if (!raw.paletteAlpha.empty() || raw.transparent)
+        png_set_tRNS(png, info, raw.paletteAlpha.empty() ? nullptr : raw.paletteAlpha.data(),
+                     int(raw.paletteAlpha.size()), raw.transparent);
     png_write_info(png, info);
     std::vector<png_bytep> rows;
-    for (const auto& row : spec.rows)
+    for (const auto& row : raw.rows)
         rows.push_back(const_cast<png_bytep>(row.data()));
     png_write_image(png, rows.data());
     png_write_end(png, nullptr);
@@ -59,11 +59,11 @@ bool writeRawPngTo(std::FILE* file, const RawPng& spec) {
     return true;
 }
 
-std::string writeRawPng(const std::string& name, const RawPng& spec) {
+std::string writeRawPng(const std::string& name, const RawPng& raw) {
     const std::string path = tempPath(name);
     std::FILE* file = std::fopen(path.c_str(), "wb");
     EXPECT_NE(file, nullptr);
-    EXPECT_TRUE(writeRawPngTo(file, spec)) << name;
+    EXPECT_TRUE(writeRawPngTo(file, raw)) << name;
     std::fclose(file);
     return path;
 }
