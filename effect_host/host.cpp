@@ -44,6 +44,14 @@ World& Host::keepWorld(World world) {
     return keptWorlds_.back();
 }
 
+void Host::setLayerImage(int index, World world) {
+    params_.at(index);  // an unknown index is refused before any image is replaced
+    World& kept = layerImages_.try_emplace(index, 0, 0).first->second;
+    params_.setLayer(index, nullptr);
+    kept = std::move(world);
+    params_.setLayer(index, &kept);
+}
+
 void Host::setOutputPadding(int bytes) {
     if (bytes < 0)
         throw HostError("output padding must not be negative");

@@ -101,6 +101,8 @@ public:
     void setInput(World world);
     // Keeps a world for the host's lifetime (for layer parameters) and returns it at a stable address.
     World& keepWorld(World world);
+    // Gives layer parameter `index` this image, which the host keeps in place of any it gave it before.
+    void setLayerImage(int index, World world);
     // The output world of the last render.
     World& output() { return output_; }
     // Bytes added to width * 4 for the rowbytes of the next output worlds.
@@ -157,6 +159,7 @@ private:
     World input_;
     World output_;
     std::deque<World> keptWorlds_;
+    std::map<int, World> layerImages_;
     int outputPadding_ = 0;
     PF_OutData outData_;
     A_long currentTime_ = 0;

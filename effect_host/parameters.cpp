@@ -1,11 +1,12 @@
 #include "effect_host/parameters.h"
 
+#include "effect_host/fixed_point.h"
 #include "effect_host/host_error.h"
+#include "effect_host/parameter_text.h"
 
-#include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <sstream>
+#include <optional>
 
 namespace Brightloom::EffectHost {
 
@@ -21,7 +22,16 @@ std::string boundedCopy(const char* text, std::size_t limit, bool& terminated) {
     return std::string(text, length);
 }
 
-std::vector<std::string> splitChoices(const std::string& choices) {
+PF_Fixed toFixed(double value, const std::string& what) {
+    const std::optional<PF_Fixed> fixed = toFixedPoint(value);
+    if (!fixed)
+        throw HostError(what + ": " + std::to_string(value) + " does not fit in 16.16 fixed point");
+    return *fixed;
+}
+
+}  // namespace
+
+std::vector<std::string> choiceNames(const std::string& choices) {
     std::vector<std::string> parts;
     std::string::size_type start = 0;
     for (;;) {
@@ -32,44 +42,6 @@ std::vector<std::string> splitChoices(const std::string& choices) {
         start = bar + 1;
     }
 }
-
-PF_Fixed toFixed(double value, const std::string& what) {
-    const double scaled = std::round(value * 65536.0);
-    if (!(scaled >= -2147483648.0 && scaled <= 2147483647.0))
-        throw HostError(what + ": " + std::to_string(value) + " does not fit in 16.16 fixed point");
-    return static_cast<PF_Fixed>(scaled);
-}
-
-double parseNumber(const std::string& text, const std::string& what) {
-    std::size_t used = 0;
-    double value = 0;
-    try {
-        value = std::stod(text, &used);
-    } catch (const std::exception&) {
-        used = 0;
-    }
-    if (used == 0 || used != text.size() || !std::isfinite(value))
-        throw HostError(what + ": '" + text + "' is not a number");
-    return value;
-}
-
-int parseInteger(const std::string& text, const std::string& what) {
-    const double value = parseNumber(text, what);
-    if (value != std::floor(value) || value < -2147483648.0 || value > 2147483647.0)
-        throw HostError(what + ": '" + text + "' is not a 32-bit integer");
-    return static_cast<int>(value);
-}
-
-std::vector<std::string> splitCommas(const std::string& text) {
-    std::vector<std::string> parts;
-    std::stringstream in(text);
-    std::string part;
-    while (std::getline(in, part, ','))
-        parts.push_back(part);
-    return parts;
-}
-
-}  // namespace
 
 const char* paramTypeName(PF_ParamType type) {
     switch (type) {
@@ -133,9 +105,9 @@ PF_Err ParameterStore::declare(PF_ParamIndex index, const PF_ParamDef& def, std:
             problems.push_back(where + ": popup without choices");
         else if (!terminated)
             problems.push_back(where + ": popup choices not terminated");
-        else if (static_cast<int>(splitChoices(parameter.choices).size()) != popup.num_choices)
+        else if (static_cast<int>(choiceNames(parameter.choices).size()) != popup.num_choices)
             problems.push_back(where + ": popup declares " + std::to_string(popup.num_choices) + " choices but lists " +
-                               std::to_string(splitChoices(parameter.choices).size()));
+                               std::to_string(choiceNames(parameter.choices).size()));
         if (popup.value < 1 || popup.value > popup.num_choices || popup.dephault < 1 ||
             popup.dephault > popup.num_choices)
             problems.push_back(where + ": popup value or default outside its choices");
@@ -199,9 +171,10 @@ void ParameterStore::setCheckbox(int index, bool on) { typed(index, PF_Param_CHE
 void ParameterStore::setColor(int index, PF_Pixel color) { typed(index, PF_Param_COLOR).value.u.cd.value = color; }
 
 void ParameterStore::setPoint(int index, double x, double y) {
-    PF_PointDef& point = typed(index, PF_Param_POINT).value.u.td;
-    point.x_value = toFixed(x, "parameter " + std::to_string(index));
-    point.y_value = toFixed(y, "parameter " + std::to_string(index));
+    Parameter& parameter = typed(index, PF_Param_POINT);
+    parameter.value.u.td.x_value = toFixed(x, "parameter " + std::to_string(index));
+    parameter.value.u.td.y_value = toFixed(y, "parameter " + std::to_string(index));
+    parameter.pointSet = true;
 }
 
 void ParameterStore::setPopup(int index, int choice) { typed(index, PF_Param_POPUP).value.u.pd.value = choice; }
@@ -214,6 +187,14 @@ void ParameterStore::setLayer(int index, World* world) {
     parameter.layer = world;
 }
 
+void ParameterStore::setSelfLayer(int index) {
+    Parameter& parameter = typed(index, PF_Param_LAYER);
+    if (index == 0)
+        throw HostError("parameter 0 is the effect's own layer already");
+    parameter.layerSource = LayerSource::Self;
+    parameter.layer = nullptr;
+}
+
 void ParameterStore::setDefaultLayer(int index) {
     Parameter& parameter = typed(index, PF_Param_LAYER);
     parameter.layerSource = LayerSource::Default;
@@ -221,73 +202,23 @@ void ParameterStore::setDefaultLayer(int index) {
 }
 
 void ParameterStore::setFromText(int index, const std::string& text) {
-    const Parameter& parameter = at(index);
-    const std::string what = "parameter " + std::to_string(index) + " (" + paramTypeName(parameter.declared.param_type) + ")";
-    switch (parameter.declared.param_type) {
-    case PF_Param_SLIDER:
-        setSlider(index, parseInteger(text, what));
-        return;
-    case PF_Param_FIX_SLIDER:
-        setFixedSlider(index, parseNumber(text, what));
-        return;
-    case PF_Param_FLOAT_SLIDER:
-        setFloatSlider(index, parseNumber(text, what));
-        return;
-    case PF_Param_ANGLE:
-        setAngle(index, parseNumber(text, what));
-        return;
-    case PF_Param_CHECKBOX:
-        if (text == "on" || text == "1")
-            setCheckbox(index, true);
-        else if (text == "off" || text == "0")
-            setCheckbox(index, false);
-        else
-            throw HostError(what + ": '" + text + "' is not 0, 1, on or off");
-        return;
-    case PF_Param_POPUP: {
-        const auto choices = splitChoices(parameter.choices);
-        for (std::size_t i = 0; i < choices.size(); ++i)
-            if (choices[i] == text) {
-                setPopup(index, static_cast<int>(i + 1));
-                return;
-            }
-        setPopup(index, parseInteger(text, what));
-        return;
-    }
-    case PF_Param_POINT: {
-        const auto parts = splitCommas(text);
-        if (parts.size() != 2)
-            throw HostError(what + ": '" + text + "' is not x,y");
-        setPoint(index, parseNumber(parts[0], what), parseNumber(parts[1], what));
-        return;
-    }
-    case PF_Param_COLOR: {
-        const auto parts = splitCommas(text);
-        if (parts.size() != 4)
-            throw HostError(what + ": '" + text + "' is not a,r,g,b");
-        A_u_char channels[4];
-        for (int i = 0; i < 4; ++i) {
-            const int channel = parseInteger(parts[std::size_t(i)], what);
-            if (channel < 0 || channel > 255)
-                throw HostError(what + ": channel " + parts[std::size_t(i)] + " outside 0..255");
-            channels[i] = static_cast<A_u_char>(channel);
-        }
-        setColor(index, PF_Pixel{channels[0], channels[1], channels[2], channels[3]});
-        return;
-    }
-    default:
-        throw HostError(what + " takes no value from text");
-    }
+    setValueFromText(*this, index, text, ValueRange::Any, "parameter " + std::to_string(index));
 }
 
 PF_ParamDef ParameterStore::record(int index, const World& input) const {
     const Parameter& parameter = at(index);
     PF_ParamDef def = parameter.value;
+    if (def.param_type == PF_Param_POINT && !parameter.pointSet) {
+        // As a host places a point the user has not moved: its default is in per cent of the layer.
+        const PF_PointDef& point = parameter.declared.u.td;
+        def.u.td.x_value = toFixedPoint(fromFixedPoint(point.x_dephault) * input.width() / 100.0).value_or(0);
+        def.u.td.y_value = toFixedPoint(fromFixedPoint(point.y_dephault) * input.height() / 100.0).value_or(0);
+    }
     if (def.param_type != PF_Param_LAYER)
         return def;
     const A_long dephault = parameter.declared.u.ld.dephault;
     const World* world = nullptr;
-    if (index == 0)
+    if (index == 0 || parameter.layerSource == LayerSource::Self)
         world = &input;
     else if (parameter.layerSource == LayerSource::World)
         world = parameter.layer;

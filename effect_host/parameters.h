@@ -13,8 +13,8 @@
 namespace Brightloom::EffectHost {
 
 // What a layer parameter holds: its declared default (the effect's own layer for PF_LayerDefault_MYSELF,
-// else none), no layer, or a world of the host's.
-enum class LayerSource { Default, None, World };
+// else none), no layer, a world of the host's, or the effect's own layer.
+enum class LayerSource { Default, None, World, Self };
 
 struct Parameter {
     PF_ParamDef declared{};     // as add_param received it (pointers still point into the effect)
@@ -23,9 +23,13 @@ struct Parameter {
     PF_ParamDef value{};        // the current value; starts as declared
     LayerSource layerSource = LayerSource::Default;
     World* layer = nullptr;     // LayerSource::World only; owned by whoever set it
+    bool pointSet = false;      // points: false until a value is set; the record then holds the default
 };
 
 const char* paramTypeName(PF_ParamType type);  // "POPUP", "SLIDER", ...; "UNKNOWN" otherwise
+
+// The names of a popup's choices, in order: its choice string split at each '|'.
+std::vector<std::string> choiceNames(const std::string& choices);
 
 class ParameterStore {
 public:
@@ -56,14 +60,16 @@ public:
     void setPoint(int index, double x, double y);  // pixels
     void setPopup(int index, int choice);          // 1-based
     void setLayer(int index, World* world);        // null: no layer
+    void setSelfLayer(int index);                  // the effect's own layer
     void setDefaultLayer(int index);
-    // Sets a value from text, by the parameter's type: integers for sliders and popups (or a choice's
-    // name), decimals for float/fixed sliders and angles, 0/1/on/off for checkboxes, "x,y" for points,
-    // "a,r,g,b" for colours. Throws HostError for text that does not fit.
+    // Sets a value from text as the command line writes it (parameter_text.h), without its range check:
+    // any value of the right kind is taken. Throws HostError for text that does not fit the kind.
     void setFromText(int index, const std::string& text);
 
     // The record the host hands out for a check-out (and in the params array): the current value, and for
-    // layers the PF_LayerDef of the world it holds (index 0: `input`), or a zero one with null data.
+    // layers the PF_LayerDef of the world it holds (index 0: `input`), or a zero one with null data. A point
+    // that was never set holds its declared default, which is in per cent of the layer's width and height,
+    // as pixels of `input`.
     PF_ParamDef record(int index, const World& input) const;
 
 private:

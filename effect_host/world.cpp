@@ -16,7 +16,20 @@ std::string describePixel(const PF_Pixel& pixel) {
            ", " + std::to_string(pixel.blue) + ")";
 }
 
-World::World(int width, int height, int rowbytes) {
+World::World(int width, int height, int rowbytes) : World(width, height, rowbytes, Unfilled{}) {
+    if (empty())
+        return;
+    const std::size_t pixelBytes = std::size_t(width) * 4;
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* r = row(y);
+        std::memset(r, 0, pixelBytes);
+        std::memset(r + pixelBytes, kPaddingSentinel, std::size_t(this->rowbytes()) - pixelBytes);
+    }
+}
+
+World World::forOverwrite(int width, int height) { return World(width, height, 0, Unfilled{}); }
+
+World::World(int width, int height, int rowbytes, Unfilled) {
     if (width < 0 || height < 0 || width > kMaxSide || height > kMaxSide)
         throw HostError("world size " + std::to_string(width) + " x " + std::to_string(height) + " out of range");
     if (rowbytes == 0)
@@ -33,19 +46,22 @@ World::World(int width, int height, int rowbytes) {
     def_.extent_hint = PF_Rect{0, 0, width, height};
     def_.pix_aspect_ratio = PF_RationalScale{1, 1};
     if (width > 0 && height > 0) {
-        bytes_.assign(static_cast<std::size_t>(total), kPaddingSentinel);
-        def_.data = reinterpret_cast<PF_PixelPtr>(bytes_.data());
-        fill(PF_Pixel{0, 0, 0, 0});
+        size_ = static_cast<std::size_t>(total);
+        bytes_.reset(new std::uint8_t[size_]);
+        def_.data = reinterpret_cast<PF_PixelPtr>(bytes_.get());
     }
 }
 
-World::World(World&& other) noexcept : bytes_(std::move(other.bytes_)), def_(other.def_) {
+World::World(World&& other) noexcept : bytes_(std::move(other.bytes_)), size_(other.size_), def_(other.def_) {
+    other.size_ = 0;
     other.def_ = PF_EffectWorld{};
 }
 
 World& World::operator=(World&& other) noexcept {
     bytes_ = std::move(other.bytes_);
+    size_ = other.size_;
     def_ = other.def_;
+    other.size_ = 0;
     other.def_ = PF_EffectWorld{};
     return *this;
 }
@@ -58,12 +74,12 @@ void World::checkInside(int x, int y) const {
 
 std::uint8_t* World::row(int y) {
     checkInside(0, y);
-    return bytes_.data() + std::size_t(y) * std::size_t(rowbytes());
+    return bytes_.get() + std::size_t(y) * std::size_t(rowbytes());
 }
 
 const std::uint8_t* World::row(int y) const {
     checkInside(0, y);
-    return bytes_.data() + std::size_t(y) * std::size_t(rowbytes());
+    return bytes_.get() + std::size_t(y) * std::size_t(rowbytes());
 }
 
 PF_Pixel World::pixel(int x, int y) const {
@@ -88,9 +104,15 @@ void World::fillRect(int left, int top, int right, int bottom, PF_Pixel pixel) {
     top = std::max(top, 0);
     right = std::min(right, width());
     bottom = std::min(bottom, height());
-    for (int y = top; y < bottom; ++y)
-        for (int x = left; x < right; ++x)
-            setPixel(x, y, pixel);
+    if (left >= right || top >= bottom)
+        return;
+    // One row of the span is written pixel by pixel, the others are copies of it.
+    std::uint8_t* first = row(top) + std::size_t(left) * 4;
+    for (int x = left; x < right; ++x)
+        setPixel(x, top, pixel);
+    const std::size_t span = std::size_t(right - left) * 4;
+    for (int y = top + 1; y < bottom; ++y)
+        std::memcpy(row(y) + std::size_t(left) * 4, first, span);
 }
 
 bool World::paddingIntact() const {
@@ -119,11 +141,11 @@ std::uint64_t World::countDifferences(const World& other) const {
 }
 
 bool World::owns(const void* begin, std::size_t size) const {
-    if (bytes_.empty())
+    if (!bytes_)
         return false;
     const auto address = reinterpret_cast<std::uintptr_t>(begin);
-    const auto first = reinterpret_cast<std::uintptr_t>(bytes_.data());
-    return address >= first && size <= bytes_.size() && address - first <= bytes_.size() - size;
+    const auto first = reinterpret_cast<std::uintptr_t>(bytes_.get());
+    return address >= first && size <= size_ && address - first <= size_ - size;
 }
 
 }  // namespace Brightloom::EffectHost

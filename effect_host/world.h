@@ -6,8 +6,8 @@
 #include <host_api/effect_api.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
-#include <vector>
 
 // Pixels compare channel by channel (declared where PF_Pixel lives, so that every caller finds them).
 bool operator==(const PF_Pixel& a, const PF_Pixel& b);
@@ -26,6 +26,9 @@ public:
     // rowbytes 0 means width * 4. Throws HostError for negative or too large sizes, or rowbytes below
     // width * 4. A world of zero width or height has no pixels and a null `data`.
     World(int width, int height, int rowbytes = 0);
+    // A world without row padding whose pixels are left as the allocator gave them, for a caller that
+    // writes every one (a decoder), so that no pass fills them first.
+    static World forOverwrite(int width, int height);
     World(World&& other) noexcept;
     World& operator=(World&& other) noexcept;
     World(const World&) = delete;
@@ -55,9 +58,12 @@ public:
     bool owns(const void* begin, std::size_t size) const;
 
 private:
-    std::vector<std::uint8_t> bytes_;
+    std::unique_ptr<std::uint8_t[]> bytes_;
+    std::size_t size_ = 0;
     PF_EffectWorld def_{};
 
+    struct Unfilled {};
+    World(int width, int height, int rowbytes, Unfilled);
     void checkInside(int x, int y) const;
 };
 

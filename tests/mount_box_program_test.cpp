@@ -25,6 +25,9 @@ TEST(MountBoxProgram, InfoShowsRegistrationAboutAndParameters) {
         "PARAMS_SETUP: result 0\n  num_params 18\n",
         "    5  SLIDER        \"Top\"  value 0, default 0, valid -2000..2000, slider 0..500\n",
         "   17  POPUP         \"Content Order\"  value 1, default 1, 2 choices \"On Top|Behind\"  flags 0x40\n",
+        "      5  Margin/Top            slider        a whole number from -2000 to 2000; default 0\n",
+        "     12  Content Inset/Top     slider        a whole number from 0 to 2000; default 0\n",
+        "     17  Content Order         popup         \"On Top\" (1) or \"Behind\" (2); default On Top\n",
         "GLOBAL_SETDOWN: result 0\n",
     };
     for (const char* line : expected)
@@ -41,6 +44,84 @@ TEST(MountBoxProgram, RenderWritesAnImageOfTheCanvasSize) {
     EXPECT_EQ(image.width(), 32);
     EXPECT_EQ(image.height(), 16);
     std::remove(out.c_str());
+}
+
+// A frame image whose corners, bands and middle have distinct colours, and a two-colour content image.
+// Named after the test, as the tests run side by side.
+struct MountBoxImages {
+    const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    const std::string frame = ::testing::TempDir() + "mount_box_program_frame_" + test + ".png";
+    const std::string content = ::testing::TempDir() + "mount_box_program_content_" + test + ".png";
+    MountBoxImages() {
+        World frameImage(24, 24);
+        frameImage.fill(PF_Pixel{255, 0, 0, 255});                  // middle: blue
+        frameImage.fillRect(0, 0, 24, 8, PF_Pixel{255, 0, 255, 0});  // top and bottom bands: green
+        frameImage.fillRect(0, 16, 24, 24, PF_Pixel{255, 0, 255, 0});
+        for (const auto& [x, y] : {std::pair{0, 0}, std::pair{16, 0}, std::pair{0, 16}, std::pair{16, 16}})
+            frameImage.fillRect(x, y, x + 8, y + 8, PF_Pixel{255, 255, 0, 0});  // corners: red
+        World contentImage(16, 8);
+        contentImage.fill(PF_Pixel{255, 255, 255, 0});
+        contentImage.fillRect(8, 0, 16, 8, PF_Pixel{128, 0, 255, 255});
+        writePng(frame, frameImage);
+        writePng(content, contentImage);
+    }
+    ~MountBoxImages() {
+        std::remove(frame.c_str());
+        std::remove(content.c_str());
+    }
+};
+
+TEST(MountBoxProgram, RendersTheSamePixelsByNamesAsByIndices) {
+    const MountBoxImages images;
+    const std::string byIndex = ::testing::TempDir() + "mount_box_program_by_index.png";
+    const std::string byName = ::testing::TempDir() + "mount_box_program_by_name.png";
+    const std::string common = "render " + quoted(BL_MOUNT_BOX_PATH) + " --size 96x64";
+    const ProgramRun indices = runProgram(common + " --out " + quoted(byIndex) + " --layer 2=" + quoted(images.frame) +
+                                          " --layer 3=" + quoted(images.content) +
+                                          " --param 1=2 --param 5=8 --param 6=8 --param 7=8 --param 8=8 --param 10=3"
+                                          " --param 12=4 --param 14=6 --param 17=2");
+    const ProgramRun names = runProgram(
+        common + " --out=" + quoted(byName) + " --layer 'Frame Layer=" + images.frame + "' --layer 'Content Layer=" +
+        images.content + "' --param 'Frame Scale Type=Repeat XY' --param Margin/Top=8 --param Margin/Bottom=8"
+        " --param margin/left=8 --param Margin/Right=8 --param 'Content Scale Type=stretch'"
+        " --param 'Content Inset/Top=4' --param 'Content Inset/Left=6' --param 'Content Order=Behind'");
+    ASSERT_EQ(indices.status, 0) << indices.output;
+    ASSERT_EQ(names.status, 0) << names.output;
+    const World a = readPng(byIndex);
+    const World b = readPng(byName);
+    ASSERT_EQ(a.width(), 96);
+    ASSERT_EQ(a.height(), 64);
+    EXPECT_EQ(b.countDifferences(a), 0u);
+    std::remove(byIndex.c_str());
+    std::remove(byName.c_str());
+}
+
+TEST(MountBoxProgram, HalfResolutionRendersWorldsOfHalfTheSizeRoundedUp) {
+    const MountBoxImages images;
+    const std::string out = ::testing::TempDir() + "mount_box_program_half.png";
+    const ProgramRun run = runProgram("render " + quoted(BL_MOUNT_BOX_PATH) + " --size 95x63 --downsample 2 --layer 2=" +
+                                      quoted(images.frame) + " --param Margin/Top=8 --out " + quoted(out));
+    ASSERT_EQ(run.status, 0) << run.output;
+    const World image = readPng(out);
+    EXPECT_EQ(image.width(), 48);
+    EXPECT_EQ(image.height(), 32);
+    std::remove(out.c_str());
+}
+
+TEST(MountBoxProgram, RefusesValuesOutsideTheValidRanges) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"--param 1=0", "Frame Scale Type is one of \"Stretch XY\" (1) or \"Repeat XY\" (2), not '0'"},
+        {"--param 10=4", "Content Scale Type is one of \"Aspect Fill\" (1), \"Aspect Fit\" (2) or \"Stretch\" (3), not '4'"},
+        {"--param 5=99999", "Margin/Top takes a whole number from -2000 to 2000, not '99999'"},
+        {"--param 12=-1", "Content Inset/Top takes a whole number from 0 to 2000, not '-1'"},
+        {"--param Top=3", "'Top' names more than one parameter: Margin/Top (5) and Content Inset/Top (12)"},
+    };
+    for (const auto& [option, sentence] : cases) {
+        const ProgramRun run = runProgram("render " + quoted(BL_MOUNT_BOX_PATH) + " --out " +
+                                          quoted(::testing::TempDir() + "mount_box_never.png") + " " + option);
+        EXPECT_EQ(run.status, 2) << option;
+        EXPECT_NE(run.output.find(sentence), std::string::npos) << option << ": " << run.output;
+    }
 }
 
 }  // namespace

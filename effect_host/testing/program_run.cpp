@@ -1,13 +1,16 @@
 #include "effect_host/testing/program_run.h"
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace Brightloom::EffectHost::Testing {
 
-ProgramRun runProgram(const std::string& program, const std::string& arguments) {
-    const std::string command = quoted(program) + " " + arguments + " 2>&1";
+namespace {
+
+ProgramRun runCommand(const std::string& command) {
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe)
         return {-1, "popen failed"};
@@ -18,6 +21,30 @@ ProgramRun runProgram(const std::string& program, const std::string& arguments) 
         run.output.append(buffer, got);
     const int status = pclose(pipe);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+}  // namespace
+
+ProgramRun runProgram(const std::string& program, const std::string& arguments) {
+    return runCommand(quoted(program) + " " + arguments + " 2>&1");
+}
+
+ProgramRun runProgramApart(const std::string& program, const std::string& arguments) {
+    char errorsPath[] = "/tmp/program_run_errors_XXXXXX";
+    const int descriptor = mkstemp(errorsPath);
+    if (descriptor < 0)
+        return {-1, "mkstemp failed"};
+    close(descriptor);
+    ProgramRun run = runCommand(quoted(program) + " " + arguments + " 2>" + quoted(errorsPath));
+    if (FILE* errors = std::fopen(errorsPath, "r")) {
+        char buffer[4096];
+        std::size_t got = 0;
+        while ((got = std::fread(buffer, 1, sizeof buffer, errors)) > 0)
+            run.errors.append(buffer, got);
+        std::fclose(errors);
+    }
+    std::remove(errorsPath);
     return run;
 }
 

@@ -6,12 +6,15 @@
 namespace Brightloom::EffectHost::Testing {
 
 struct ProgramRun {
-    int status;          // exit status; -1 when it did not exit normally or could not start
-    std::string output;  // standard output and standard error
+    int status;           // exit status; -1 when it did not exit normally or could not start
+    std::string output;   // standard output and standard error (runProgram), standard output (runProgramApart)
+    std::string errors = {};  // runProgramApart: standard error alone
 };
 
 // `arguments` go to the shell as they stand; quote paths with quoted().
 ProgramRun runProgram(const std::string& program, const std::string& arguments);
+// The same, keeping standard error apart from standard output.
+ProgramRun runProgramApart(const std::string& program, const std::string& arguments);
 
 // A path in single quotes for the shell.
 std::string quoted(const std::string& path);

@@ -1,4 +1,5 @@
-// A small effect for the stand-in host's own tests: it declares one parameter of each kind, answers about
+// A small effect for the stand-in host's own tests: it declares one parameter of each kind (and two sliders
+// of one name in nested groups), answers about
 // and setup like a real effect, and renders by copying, inverting or taking another layer through a host
 // memory handle. Its script makes it misbehave on purpose so that the host's manners checks can be seen
 // to catch each fault.
@@ -97,7 +98,30 @@ PF_Err paramsSetup(PF_InData* in_data, PF_OutData* out_data) {
         return err;
 
     std::memset(&def, 0, sizeof def);
-    return addParam(in_data, def, kFakeGroupEnd, PF_Param_GROUP_END, nullptr);
+    if ((err = addParam(in_data, def, kFakeGroupEnd, PF_Param_GROUP_END, nullptr)))
+        return err;
+
+    // Two sliders of one name, one in a group inside the other's group.
+    std::memset(&def, 0, sizeof def);
+    if ((err = addParam(in_data, def, kFakeBoxStart, PF_Param_GROUP_START, "Box")))
+        return err;
+    std::memset(&def, 0, sizeof def);
+    def.u.sd.valid_max = def.u.sd.slider_max = 10;
+    if ((err = addParam(in_data, def, kFakeBoxTop, PF_Param_SLIDER, "Top")))
+        return err;
+    std::memset(&def, 0, sizeof def);
+    if ((err = addParam(in_data, def, kFakeInnerStart, PF_Param_GROUP_START, "Inner")))
+        return err;
+    std::memset(&def, 0, sizeof def);
+    def.u.sd.valid_min = def.u.sd.slider_min = -5;
+    def.u.sd.valid_max = def.u.sd.slider_max = 5;
+    if ((err = addParam(in_data, def, kFakeInnerTop, PF_Param_SLIDER, "Top")))
+        return err;
+    std::memset(&def, 0, sizeof def);
+    if ((err = addParam(in_data, def, kFakeInnerEnd, PF_Param_GROUP_END, nullptr)))
+        return err;
+    std::memset(&def, 0, sizeof def);
+    return addParam(in_data, def, kFakeBoxEnd, PF_Param_GROUP_END, nullptr);
 }
 
 PF_Err about(PF_InData* in_data, PF_OutData* out_data) {
@@ -145,7 +169,9 @@ PF_Err render(PF_InData* in_data, PF_ParamDef* params[], PF_LayerDef* output) {
 
     PF_Err err = PF_Err_NONE;
     const void* table = nullptr;
-    if (in_data->pica_basicP->AcquireSuite(kPFHandleSuite, kPFHandleSuiteVersion2, &table) != 0) {
+    if (width > kFakeLargestSide || height > kFakeLargestSide) {
+        err = PF_Err_OUT_OF_MEMORY;
+    } else if (in_data->pica_basicP->AcquireSuite(kPFHandleSuite, kPFHandleSuiteVersion2, &table) != 0) {
         err = PF_Err_BAD_CALLBACK_PARAM;
     } else {
         const auto* handles = static_cast<const PF_HandleSuite2*>(table);

@@ -18,7 +18,10 @@ struct FakeEffectScript {
     int longAbout;            // about: writes a message longer than the host's buffer
 };
 
-enum { kFakeParamCount = 12 };  // declared parameters; num_params is one more
+enum { kFakeParamCount = 18 };  // declared parameters; num_params is one more
+// The widest and tallest canvas the fixture renders; beyond it a render fails with PF_Err_OUT_OF_MEMORY, as
+// a GL effect's does for a canvas its driver cannot hold.
+enum { kFakeLargestSide = 4096 };
 
 enum {
     kFakeMode = 1,  // popup "Copy|Invert|Other Layer"
@@ -33,6 +36,12 @@ enum {
     kFakeGroupStart = 10,
     kFakeFixed = 11,
     kFakeGroupEnd = 12,
+    kFakeBoxStart = 13,    // group "Box" around a slider "Top" and a group "Inner" with another "Top"
+    kFakeBoxTop = 14,      // slider 0..10
+    kFakeInnerStart = 15,
+    kFakeInnerTop = 16,    // slider -5..5
+    kFakeInnerEnd = 17,
+    kFakeBoxEnd = 18,
 };
 
 struct FakeEffectSeen {

@@ -4,7 +4,7 @@
 #include "effect_host/host_callbacks.h"
 #include "effect_host/host_error.h"
 #include "effect_host/testing/problem_list.h"
-#include "fake_effect_control.h"
+#include "fake_effect_host.h"
 
 #include <gtest/gtest.h>
 
@@ -34,41 +34,7 @@ World patterned(int width, int height, int rowbytes = 0) {
     return world;
 }
 
-class HostTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { deliverable = Deliverable::load(FAKE_EFFECT_PATH); }
-    static void TearDownTestSuite() { deliverable.reset(); }
-
-    void SetUp() override {
-        setScript(FakeEffectScript{});
-        host = std::make_unique<Host>(deliverable);
-    }
-    void TearDown() override {
-        host.reset();
-        setScript(FakeEffectScript{});
-    }
-
-    static void setScript(const FakeEffectScript& script) {
-        auto set = reinterpret_cast<FakeEffectSetScript>(deliverable->module().findSymbol("fake_effect_set_script"));
-        ASSERT_NE(set, nullptr);
-        set(&script);
-    }
-    static const FakeEffectSeen& seen() {
-        auto get = reinterpret_cast<FakeEffectGetSeen>(deliverable->module().findSymbol("fake_effect_seen"));
-        return *get();
-    }
-
-    // Parameter setup, then a render; both must succeed.
-    void setUpParams() {
-        ASSERT_EQ(host->send(PF_Cmd_PARAMS_SETUP), PF_Err_NONE);
-        ASSERT_TRUE(host->violations().empty()) << joined(host->violations());
-    }
-
-    static std::shared_ptr<Deliverable> deliverable;
-    std::unique_ptr<Host> host;
-};
-
-std::shared_ptr<Deliverable> HostTest::deliverable;
+using HostTest = FakeEffectHostTest;
 
 TEST_F(HostTest, FindsTheEntryPointThatThePropertyListNames) {
     EXPECT_EQ(deliverable->pipl().find("name")->value.text, "Fake Effect");
@@ -205,6 +171,8 @@ TEST_F(HostTest, ParamsSetupRecordsTheDeclarationsInOrder) {
         {PF_Param_ANGLE, "Angle"},        {PF_Param_CHECKBOX, "Enabled"},  {PF_Param_COLOR, "Tint"},
         {PF_Param_POINT, "Center"},       {PF_Param_LAYER, "Other Layer"}, {PF_Param_LAYER, "Self Layer"},
         {PF_Param_GROUP_START, "Group"},  {PF_Param_FIX_SLIDER, "Fixed"},  {PF_Param_GROUP_END, ""},
+        {PF_Param_GROUP_START, "Box"},    {PF_Param_SLIDER, "Top"},        {PF_Param_GROUP_START, "Inner"},
+        {PF_Param_SLIDER, "Top"},         {PF_Param_GROUP_END, ""},        {PF_Param_GROUP_END, ""},
     };
     ASSERT_EQ(host->params().count(), kFakeParamCount + 1);
     for (int index = 1; index <= kFakeParamCount; ++index) {

@@ -114,14 +114,41 @@ TEST(ParameterStore, SetsValuesFromText) {
     store.setFromText(6, "10.5,-3");
     EXPECT_EQ(store.at(6).value.u.td.x_value, 10 * 65536 + 32768);
     EXPECT_EQ(store.at(6).value.u.td.y_value, -3 * 65536);
-    store.setFromText(7, "255,1,2,3");
+    store.setFromText(7, "#FF010203");
     EXPECT_EQ(store.at(7).value.u.cd.value, (PF_Pixel{255, 1, 2, 3}));
     store.setFromText(8, "-1.5");
     EXPECT_EQ(store.at(8).value.u.fd.value, -98304);
+    // The library takes values outside the valid range, so that tests reach an effect's handling of them.
+    store.setFromText(1, "5");
+    EXPECT_EQ(store.at(1).value.u.pd.value, 5);
+    store.setFromText(2, "99999");
+    EXPECT_EQ(store.at(2).value.u.sd.value, 99999);
 
     for (const auto& [index, text] : std::vector<std::pair<int, std::string>>{
              {1, "Tile"}, {2, "1.5"}, {2, ""}, {3, "x"}, {5, "yes"}, {6, "1"}, {7, "1,2,3,256"}, {8, "1e9"}, {0, "1"}})
         EXPECT_THROW(store.setFromText(index, text), HostError) << index << " '" << text << "'";
+}
+
+TEST(ParameterStore, APointNeverSetIsItsDefaultInPerCentOfTheLayer) {
+    ParameterStore store;
+    std::vector<std::string> problems;
+    PF_ParamDef point = record(PF_Param_POINT, "Center");
+    point.u.td.x_value = point.u.td.x_dephault = 50 << 16;
+    point.u.td.y_value = point.u.td.y_dephault = 25 << 16;
+    store.declare(-1, point, problems);
+
+    const PF_PointDef centre = store.record(1, World(64, 48)).u.td;
+    EXPECT_EQ(centre.x_value, 32 << 16);
+    EXPECT_EQ(centre.y_value, 12 << 16);
+    const PF_PointDef odd = store.record(1, World(5, 3)).u.td;
+    EXPECT_EQ(odd.x_value, 5 << 15);         // 2.5 pixels
+    EXPECT_EQ(odd.y_value, 3 << 14);         // 0.75 pixels
+    EXPECT_EQ(odd.x_dephault, 50 << 16);     // the declaration itself stays in per cent
+
+    store.setPoint(1, 3, 4);
+    const PF_PointDef set = store.record(1, World(64, 48)).u.td;
+    EXPECT_EQ(set.x_value, 3 << 16);
+    EXPECT_EQ(set.y_value, 4 << 16);
 }
 
 TEST(ParameterStore, TypedSettersRefuseOtherTypes) {
@@ -162,6 +189,11 @@ TEST(ParameterStore, LayerRecordsCarryTheWorldTheyHold) {
     EXPECT_EQ(store.record(2, input).u.ld.data, nullptr);
     store.setDefaultLayer(2);
     EXPECT_EQ(store.record(2, input).u.ld.data, input.record().data);
+
+    store.setSelfLayer(1);  // the effect's own layer, whatever the default
+    EXPECT_EQ(store.record(1, input).u.ld.data, input.record().data);
+    EXPECT_EQ(store.record(1, input).u.ld.dephault, PF_LayerDefault_NONE);
+    EXPECT_THROW(store.setSelfLayer(0), HostError);
 }
 
 TEST(ParameterStore, DescribesParametersOnOneLine) {

@@ -1,23 +1,30 @@
-// The effect_host program on the fixture effect: what `info` prints and what `render` writes.
+// The effect_host program on the fixture effect: what `info` prints, what `render` writes, and how each
+// bad command line ends.
 #include "effect_host/png_io.h"
 #include "effect_host/testing/program_run.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <vector>
 
 namespace Brightloom::EffectHost {
 namespace {
 
 using Testing::ProgramRun;
-using Testing::quoted;
 
 ProgramRun runProgram(const std::string& arguments) { return Testing::runProgram(EFFECT_HOST_PROGRAM, arguments); }
+ProgramRun runProgramApart(const std::string& arguments) {
+    return Testing::runProgramApart(EFFECT_HOST_PROGRAM, arguments);
+}
 
 std::string tempPath(const std::string& name) { return ::testing::TempDir() + "effect_host_program_" + name; }
 
 TEST(EffectHostProgram, InfoPrintsThePropertyListAboutAndParameters) {
-    const ProgramRun run = runProgram("info " + quoted(FAKE_EFFECT_PATH));
+    const ProgramRun run = runProgram("info " + Testing::quoted(FAKE_EFFECT_PATH));
     EXPECT_EQ(run.status, 0) << run.output;
     const char* expected[] = {
         "Property list (version 0, 12 properties):\n",
@@ -29,7 +36,7 @@ TEST(EffectHostProgram, InfoPrintsThePropertyListAboutAndParameters) {
         "  12  eMNA  \"BL_Fake_Effect\"\n",
         "GLOBAL_SETUP: result 0\n  my_version 0x118001, out_flags 0x0, out_flags2 0x0\n",
         "ABOUT: result 0\n  Fake Effect v2.3\n  Fake Effect\n",
-        "PARAMS_SETUP: result 0\n  num_params 13\n",
+        "PARAMS_SETUP: result 0\n  num_params 19\n",
         "    0  LAYER         \"\"  (the effect's own layer)\n",
         "    1  POPUP         \"Mode\"  value 1, default 1, 3 choices \"Copy|Invert|Other Layer\"  flags 0x40\n",
         "    8  LAYER         \"Other Layer\"  default none\n",
@@ -49,8 +56,8 @@ TEST(EffectHostProgram, RenderWritesTheOutputWorldAsPng) {
     const std::string in = tempPath("in.png");
     const std::string out = tempPath("out.png");
     writePng(in, input);
-    const ProgramRun run = runProgram("render " + quoted(FAKE_EFFECT_PATH) + " --out " + quoted(out) + " --layer 0=" +
-                               quoted(in) + " --param 1=Invert");
+    const ProgramRun run = runProgram("render " + Testing::quoted(FAKE_EFFECT_PATH) + " --out " + Testing::quoted(out) + " --layer 0=" +
+                               Testing::quoted(in) + " --param 1=Invert");
     ASSERT_EQ(run.status, 0) << run.output;
     const World result = readPng(out);
     ASSERT_EQ(result.width(), 6);
@@ -69,8 +76,8 @@ TEST(EffectHostProgram, RenderTakesTheCanvasSizeAndOtherLayers) {
     const std::string layer = tempPath("layer.png");
     const std::string out = tempPath("sized.png");
     writePng(layer, other);
-    const ProgramRun run = runProgram("render " + quoted(FAKE_EFFECT_PATH) + " --out " + quoted(out) +
-                               " --size 7x5 --param 1=3 --layer 8=" + quoted(layer));
+    const ProgramRun run = runProgram("render " + Testing::quoted(FAKE_EFFECT_PATH) + " --out " + Testing::quoted(out) +
+                               " --size 7x5 --param 1=3 --layer 8=" + Testing::quoted(layer));
     ASSERT_EQ(run.status, 0) << run.output;
     const World result = readPng(out);
     EXPECT_EQ(result.countDifferences(other), 0u);
@@ -78,24 +85,206 @@ TEST(EffectHostProgram, RenderTakesTheCanvasSizeAndOtherLayers) {
     std::remove(out.c_str());
 }
 
-TEST(EffectHostProgram, UsageAndHostErrorsExitWithTwo) {
-    const std::string fake = quoted(FAKE_EFFECT_PATH);
-    const std::pair<std::string, const char*> cases[] = {
-        {"", "usage"},
-        {"info", "usage"},
-        {"dance " + fake, "usage"},
-        {"render " + fake, "--out"},
-        {"render " + fake + " --out x.png --size 0x3", "--size"},
-        {"render " + fake + " --out x.png --param 2=abc", "not a number"},
-        {"render " + fake + " --out x.png --param 40=1", "no parameter 40"},
-        {"render " + fake + " --out x.png --wobble 1", "unknown option"},
-        {"info /nonexistent/BLNothing.so", "cannot load"},
+// Bad input of every kind ends with one sentence on standard error and status 2, never a crash; a render
+// that the effect fails ends with one sentence and status 1.
+TEST(EffectHostProgram, BadCommandLinesEndWithOneSentence) {
+    const std::string fake = Testing::quoted(FAKE_EFFECT_PATH);
+    const std::string out = " --out " + Testing::quoted(tempPath("never.png"));
+    const std::string notPng = tempPath("not_a.png");
+    std::ofstream(notPng) << "plain text";
+    struct Case {
+        std::string arguments;
+        int status;
+        std::string sentence;
     };
-    for (const auto& [arguments, message] : cases) {
-        const ProgramRun run = runProgram(arguments);
-        EXPECT_EQ(run.status, 2) << arguments << "\n" << run.output;
-        EXPECT_NE(run.output.find(message), std::string::npos) << arguments << "\n" << run.output;
+    const Case cases[] = {
+        {"", 2, "no command given (effect_host --help lists the commands)"},
+        {"info", 2, "info needs a deliverable: effect_host info <deliverable>"},
+        {"dance " + fake, 2, "unknown command 'dance' (the commands are info, render and help)"},
+        {"info " + fake + " extra", 2, "'extra' is not expected: info takes only the deliverable"},
+        {"info /nonexistent/BLNothing.so", 2, "cannot load /nonexistent/BLNothing.so"},
+        {"render " + fake, 2, "render needs --out FILE.png, where the picture goes"},
+        {"render " + fake + out + " stray", 2, "'stray' is not an option: options start with --"},
+        {"render " + fake + out + " --wobble 1", 2, "unknown option --wobble (effect_host --help lists the options)"},
+        {"render " + fake + out + " --size", 2, "--size needs a value"},
+        {"render " + fake + out + " --size 0x3", 2, "--size 0x3: a canvas needs a width and a height of at least 1 pixel"},
+        {"render " + fake + out + " --size 4294967360x48", 2, "a side of 4294967360 pixels is more than 16384"},
+        {"render " + fake + out + " --size 16385x1", 2, "a side of 16385 pixels is more than 16384, the largest canvas the effects accept"},
+        {"render " + fake + out + " --time=-0.5", 2, "--time -0.5: the time rendered cannot be before 0 seconds"},
+        {"render " + fake + out + " --downsample 0", 2, "--downsample 0: N goes from 1 to 16384"},
+        {"render " + fake + out + " --param 1=0", 2, "--param 1=0: Mode is one of \"Copy\" (1), \"Invert\" (2) or \"Other Layer\" (3), not '0'"},
+        {"render " + fake + out + " --param Mode=Tile", 2, "not 'Tile'"},
+        {"render " + fake + out + " --param Amount=101", 2, "--param Amount=101: Amount takes a whole number from -100 to 100, not '101'"},
+        {"render " + fake + out + " --param 2=4294967296", 2, "Amount takes a whole number from -100 to 100, not '4294967296'"},
+        {"render " + fake + out + " --param 2=abc", 2, "not 'abc'"},
+        {"render " + fake + out + " --param Top=1", 2, "'Top' names more than one parameter: Box/Top (14) and Box/Inner/Top (16)"},
+        {"render " + fake + out + " --param 40=1", 2, "the effect has no parameter 40 (its parameters are 0 to 18)"},
+        {"render " + fake + out + " --param Nothing=1", 2, "the effect has no parameter named 'Nothing'"},
+        {"render " + fake + out + " --param Tint=red", 2, "Tint takes a colour in hex, #RRGGBB or #AARRGGBB, not 'red'"},
+        {"render " + fake + out + " --param Center=1", 2, "Center takes a point X,Y in pixels"},
+        {"render " + fake + out + " --param Enabled=yes", 2, "Enabled takes on or off (or 1 or 0), not 'yes'"},
+        {"render " + fake + out + " --layer 8=" + Testing::quoted(tempPath("missing.png")), 2, "cannot read " + tempPath("missing.png") + ": No such file or directory"},
+        {"render " + fake + out + " --layer 8=" + Testing::quoted(notPng), 2, "cannot read " + notPng + ": it is not a PNG file"},
+        {"render " + fake + out + " --size 4097x1", 1, "the effect ran out of memory (result 4) rendering a 4097 x 1 canvas: the size is beyond what it can render"},
+    };
+    for (const Case& c : cases) {
+        const ProgramRun run = runProgramApart(c.arguments);
+        EXPECT_EQ(run.status, c.status) << c.arguments << "\n" << run.output << run.errors;
+        EXPECT_EQ(run.errors.rfind("effect_host: ", 0), 0u) << c.arguments << ": " << run.errors;
+        EXPECT_NE(run.errors.find(c.sentence), std::string::npos) << c.arguments << ": " << run.errors;
+        EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << c.arguments << ": " << run.errors;
     }
+    EXPECT_FALSE(std::filesystem::exists(tempPath("never.png")));
+    std::remove(notPng.c_str());
+}
+
+TEST(EffectHostProgram, HelpListsTheSyntaxAndExitsWithZero) {
+    const std::string fake = Testing::quoted(FAKE_EFFECT_PATH);
+    for (const std::string& arguments : std::vector<std::string>{"--help", "help", "-h", "render --help", "info --help",
+                                                                  "render " + fake + " --out x.png --help"}) {
+        const ProgramRun run = runProgramApart(arguments);
+        EXPECT_EQ(run.status, 0) << arguments;
+        EXPECT_TRUE(run.errors.empty()) << arguments << ": " << run.errors;
+        for (const char* part : {"effect_host render <deliverable> --out FILE.png [options]",
+                                 "--layer P=VALUE", "--param P=VALUE", "--downsample N", "--time SECONDS",
+                                 "rounded to the nearest 1/65536", "at most 16384 pixels a side",
+                                 "16-bit samples are scaled to 8 bits as stored", "renamed over FILE.png"})
+            EXPECT_NE(run.output.find(part), std::string::npos) << arguments << ": no " << part;
+    }
+}
+
+TEST(EffectHostProgram, InfoShowsTheNameKindAndRangeOfEachParameter) {
+    const ProgramRun run = runProgram("info " + Testing::quoted(FAKE_EFFECT_PATH));
+    ASSERT_EQ(run.status, 0) << run.output;
+    const char* expected[] = {
+        "  On the command line (--layer or --param P=VALUE, P the index or the name):\n",
+        "      0  (the canvas)  layer         --size WxH or --layer 0=FILE.png\n",
+        "      1  Mode          popup         \"Copy\" (1), \"Invert\" (2) or \"Other Layer\" (3); default Copy\n",
+        "      2  Amount        slider        a whole number from -100 to 100; default 0\n",
+        "      3  Mix           float slider  a number from 0 to 1000 (per cent); default 0\n",
+        "      4  Angle         angle         degrees from -32768 to 32767.99998; default 0\n",
+        "      5  Enabled       checkbox      on or off (or 1 or 0); default off\n",
+        "      6  Tint          colour        a colour in hex, #RRGGBB or #AARRGGBB; default #FF0A141E\n",
+        "      7  Center        point         a point X,Y in pixels, each from -32768 to 32767.99998; default 50 %, 50 % of the layer\n",
+        "      8  Other Layer   layer         a PNG file, none or self; default none\n",
+        "      9  Self Layer    layer         a PNG file, none or self; default self\n",
+        "     11  Fixed         fixed slider  a number from 0 to 10; default 0\n",
+        "     14  Box/Top       slider        a whole number from 0 to 10; default 0\n",
+        "     16  Inner/Top     slider        a whole number from -5 to 5; default 0\n",
+    };
+    for (const char* line : expected)
+        EXPECT_NE(run.output.find(line), std::string::npos) << "missing: " << line << "\nin:\n" << run.output;
+    EXPECT_EQ(run.output.find("     10  "), std::string::npos) << "a group start is listed";
+}
+
+// The same render asked for by names and by indices gives the same file.
+TEST(EffectHostProgram, NamesAndIndicesRenderTheSamePixels) {
+    World input(6, 4);
+    World other(6, 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x) {
+            input.setPixel(x, y, PF_Pixel{255, A_u_char(40 * x), A_u_char(60 * y), 9});
+            other.setPixel(x, y, PF_Pixel{200, 9, A_u_char(30 * x), A_u_char(50 * y)});
+        }
+    const std::string in = tempPath("names_in.png");
+    const std::string layer = tempPath("names_layer.png");
+    writePng(in, input);
+    writePng(layer, other);
+    const std::string common = "render " + Testing::quoted(FAKE_EFFECT_PATH) + " --layer 0=" + Testing::quoted(in);
+    const ProgramRun byIndex = runProgram(common + " --out " + Testing::quoted(tempPath("by_index.png")) + " --param 1=3 --layer 8=" +
+                                          Testing::quoted(layer) + " --param 2=5 --param 14=3");
+    const ProgramRun byName = runProgram(common + " --out=" + Testing::quoted(tempPath("by_name.png")) +
+                                         " --param 'Mode=other layer' --layer 'Other Layer=" + layer +
+                                         "' --param Amount=5 --param Box/Top=3");
+    ASSERT_EQ(byIndex.status, 0) << byIndex.output;
+    ASSERT_EQ(byName.status, 0) << byName.output;
+    const World a = readPng(tempPath("by_index.png"));
+    const World b = readPng(tempPath("by_name.png"));
+    EXPECT_EQ(a.countDifferences(other), 0u);
+    EXPECT_EQ(b.countDifferences(a), 0u);
+    for (const char* name : {"names_in.png", "names_layer.png", "by_index.png", "by_name.png"})
+        std::remove(tempPath(name).c_str());
+}
+
+// What was at --out stays there, and no temporary is left, whatever goes wrong.
+class OutputFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = std::filesystem::path(::testing::TempDir()) /
+                 ("effect_host_out_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        out = (folder / "picture.png").string();
+        std::ofstream(out) << "the old picture";
+        // A canvas of noise, so that the output PNG is some kilobytes.
+        World noise(128, 128);
+        for (int y = 0; y < 128; ++y)
+            for (int x = 0; x < 128; ++x)
+                noise.setPixel(x, y, PF_Pixel{255, A_u_char(x * 37 + y * 11), A_u_char(x * y), A_u_char(x ^ (y * 3))});
+        canvas = (::testing::TempDir() + "effect_host_out_canvas_" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".png");
+        writePng(canvas, noise);
+    }
+    void TearDown() override {
+        std::filesystem::remove_all(folder);
+        std::remove(canvas.c_str());
+    }
+
+    std::string render(const std::string& options) const {
+        return "render " + Testing::quoted(FAKE_EFFECT_PATH) + " --out " + Testing::quoted(out) + " " + options;
+    }
+    void expectOldFileAlone() const {
+        std::ifstream in(out);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(text, "the old picture");
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+        EXPECT_EQ(names, std::vector<std::string>{"picture.png"});
+    }
+
+    std::filesystem::path folder;
+    std::string out;
+    std::string canvas;
+};
+
+TEST_F(OutputFileTest, AFailedRenderOrBadInputKeepsTheOldFile) {
+    for (const std::string& options : {std::string("--size 4097x1"), std::string("--param Mode=9"),
+                                       "--layer 8=" + Testing::quoted(out)}) {
+        const ProgramRun run = runProgramApart(render(options));
+        EXPECT_NE(run.status, 0) << options;
+        EXPECT_EQ(run.errors.find("effect_host: "), 0u) << options << ": " << run.errors;
+        expectOldFileAlone();
+    }
+}
+
+TEST_F(OutputFileTest, AWriteThatFailsOnTheDiskKeepsTheOldFile) {
+    // A file-size limit of a few blocks makes the system refuse the PNG's writes, as a full disk does.
+    const std::string command = "ulimit -f 4; exec " + Testing::quoted(EFFECT_HOST_PROGRAM) + " " + render("--layer 0=" + Testing::quoted(canvas));
+    const ProgramRun run = Testing::runProgramApart("sh", "-c " + Testing::quoted(command));
+    EXPECT_EQ(run.status, 2) << run.output << run.errors;
+    EXPECT_EQ(run.errors, "effect_host: cannot write " + out + ": File too large; the file that was there is kept\n");
+    expectOldFileAlone();
+
+    const ProgramRun good = runProgram(render("--layer 0=" + Testing::quoted(canvas)));
+    ASSERT_EQ(good.status, 0) << good.output;
+    EXPECT_EQ(readPng(out).countDifferences(readPng(canvas)), 0u);
+}
+
+TEST_F(OutputFileTest, AnOutputThatCannotBeWrittenIsRefusedBeforeTheRender) {
+    std::filesystem::create_symlink("/dev/full", folder / "full.png");
+    const std::pair<std::string, std::string> cases[] = {
+        {(folder / "missing" / "a.png").string(), "its folder " + (folder / "missing").string() + " does not exist"},
+        {(folder / "full.png").string(), "it is not a regular file"},
+        {folder.string(), "it is not a regular file"},
+    };
+    for (const auto& [target, sentence] : cases) {
+        const ProgramRun run = runProgramApart("render " + Testing::quoted(FAKE_EFFECT_PATH) + " --out " + Testing::quoted(target));
+        EXPECT_EQ(run.status, 2) << target;
+        EXPECT_EQ(run.errors, "effect_host: cannot write " + target + ": " + sentence + "\n");
+        EXPECT_EQ(run.output.find("GLOBAL_SETUP"), std::string::npos) << "the deliverable was loaded for " << target;
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "full.png"));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Render scenes shared by both platforms: render_scenes.txt holds one per line,
 //   <plug-in> <scene> <options of "effect_host render">
-// with --size WxH, --layer N=<file in fixtures/>, --param N=<value> and --time T. scripts/windows/test.sh
+// in the options of effect_host render (--layer files are in fixtures/). scripts/windows/test.sh
 // renders each one with the Linux build's effect_host program; the suite renders the same scene in-process
 // with the Windows build of the stand-in host and compares.
 #pragma once
@@ -8,7 +8,7 @@
 #include "effect_host/host.h"
 #include "effect_host/world.h"
 
-#include <deque>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -29,10 +29,10 @@ std::vector<RenderScene> loadScenes(const std::string& path);
 std::vector<RenderScene> scenesOfThisBuild();
 
 // A host set up for one scene: the deliverable loaded, global setup and parameter setup sent (checked),
-// the input world and the layer parameters given, the parameter values set. Layer worlds live here.
+// and the scene's options applied as effect_host render applies them.
 class SceneHost {
 public:
-    // Throws std::runtime_error when a setup command fails or an option does not fit.
+    // Throws std::runtime_error when a setup command fails, HostError when an option does not fit.
     SceneHost(const RenderScene& scene, const std::string& fixturesDir);
     ~SceneHost();
     SceneHost(const SceneHost&) = delete;
@@ -45,7 +45,6 @@ public:
     PF_Err setdown();
 
 private:
-    std::deque<EffectHost::World> layers_;  // stable addresses while the host points at them
     std::unique_ptr<EffectHost::Host> host_;
     bool setUp_ = false;
 };
