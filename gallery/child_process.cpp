@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <thread>
 
@@ -119,9 +120,11 @@ int reap(pid_t pid, bool limited, Clock::time_point deadline, bool& killed) {
 }  // namespace
 
 std::string ChildRun::describeEnd(double timeoutSeconds) const {
-    if (timedOut)
-        return "did not finish within " + std::to_string(static_cast<long long>(timeoutSeconds)) +
-               " s and was stopped";
+    if (timedOut) {
+        char limit[32];
+        std::snprintf(limit, sizeof limit, "%g", timeoutSeconds);
+        return std::string("did not finish within ") + limit + " s and was stopped";
+    }
     if (exited)
         return "exited with status " + std::to_string(exitStatus);
     return std::string("was ended by signal ") + std::to_string(signal) + " (" + strsignal(signal) + ")";
