@@ -50,8 +50,6 @@ Picture mountBox(const std::string& name, const std::string& label, const Argume
 
 // --- BL Glide Pack ---
 
-const int kProgressSteps[] = {0, 25, 50, 75, 100};
-
 Picture glidePack(const std::string& file, const std::string& label, const Arguments& settings) {
     Picture picture;
     picture.file = file;
@@ -63,27 +61,39 @@ Picture glidePack(const std::string& file, const std::string& label, const Argum
     return picture;
 }
 
-// Five frames from the first card to the target, "Progress" 0 to 100 %.
-Row progressStrip(const std::string& name, const std::string& title, const std::string& note,
-                  const Arguments& settings) {
+struct Step {
+    std::string suffix;   // of the file name
+    std::string label;
+    Arguments arguments;  // after the row's settings
+};
+
+Row strip(const std::string& name, const std::string& title, const std::string& note, const Arguments& settings,
+          const std::vector<Step>& steps) {
     Row row{title, note, {}};
-    for (int progress : kProgressSteps)
-        row.pictures.push_back(glidePack("glide-pack-" + name + "-" + std::to_string(progress) + ".png",
-                                         "Progress " + std::to_string(progress) + " %",
-                                         settings + param("Progress", progress)));
+    for (const Step& step : steps)
+        row.pictures.push_back(
+            glidePack("glide-pack-" + name + "-" + step.suffix + ".png", step.label, settings + step.arguments));
     return row;
 }
 
-// Five frames a quarter of a second apart, at one progress.
+// Five frames from the first card to the target, "Progress" 0 to 100 %.
+Row progressStrip(const std::string& name, const std::string& title, const std::string& note,
+                  const Arguments& settings) {
+    std::vector<Step> steps;
+    for (int progress : {0, 25, 50, 75, 100})
+        steps.push_back({std::to_string(progress), "Progress " + std::to_string(progress) + " %",
+                         param("Progress", progress)});
+    return strip(name, title, note, settings, steps);
+}
+
+// Five frames a quarter of a second apart, at the progress that the settings give.
 Row timeStrip(const std::string& name, const std::string& title, const std::string& note, const Arguments& settings) {
-    const std::pair<const char*, const char*> times[] = {
-        {"0", "0"}, {"250", "0.25"}, {"500", "0.5"}, {"750", "0.75"}, {"1000", "1"}};
-    Row row{title, note, {}};
-    for (const auto& [milliseconds, seconds] : times)
-        row.pictures.push_back(glidePack("glide-pack-" + name + "-t" + milliseconds + ".png",
-                                         std::string("Time ") + seconds + " s",
-                                         settings + Arguments{"--time", seconds}));
-    return row;
+    std::vector<Step> steps;
+    for (const auto& [milliseconds, seconds] : {std::pair{"0", "0"}, {"250", "0.25"}, {"500", "0.5"},
+                                                {"750", "0.75"}, {"1000", "1"}})
+        steps.push_back({std::string("t") + milliseconds, std::string("Time ") + seconds + " s",
+                         Arguments{"--time", seconds}});
+    return strip(name, title, note, settings, steps);
 }
 
 Row edgeStrip(const std::string& mode) {

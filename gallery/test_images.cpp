@@ -23,6 +23,16 @@ PF_Pixel mixed(PF_Pixel a, PF_Pixel b, double t) {
                     channel(a.blue, b.blue)};
 }
 
+// A world of the given size whose every pixel is paint(x, y).
+template <typename Paint>
+World painted(int width, int height, Paint paint) {
+    World world(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            world.setPixel(x, y, paint(x, y));
+    return world;
+}
+
 // Pixels whose centres lie inside the triangle (either winding).
 void fillTriangle(World& world, double x0, double y0, double x1, double y1, double x2, double y2, PF_Pixel paint) {
     const auto edge = [](double ax, double ay, double bx, double by, double px, double py) {
@@ -99,12 +109,9 @@ World makeFrameImage() {
 World makeContentCard() {
     constexpr int w = kContentWidth;
     constexpr int h = kContentHeight;
-    World world(w, h);
     const PF_Pixel leftEdge = colour(25, 35, 110);
     const PF_Pixel rightEdge = colour(0, 160, 150);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            world.setPixel(x, y, mixed(leftEdge, rightEdge, double(x) / (w - 1)));
+    World world = painted(w, h, [&](int x, int) { return mixed(leftEdge, rightEdge, double(x) / (w - 1)); });
     const PF_Pixel white = colour(255, 255, 255);
     world.fillRect(0, 0, w, 2, white);
     world.fillRect(0, h - 2, w, h, white);
@@ -121,13 +128,12 @@ World makeContentCard() {
 World makeFirstCard() {
     constexpr int w = kCardWidth;
     constexpr int h = kCardHeight;
-    World world(w, h);
     const PF_Pixel top = colour(255, 150, 40);
     const PF_Pixel bottom = colour(190, 30, 70);
     const PF_Pixel line = colour(255, 235, 205);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            world.setPixel(x, y, x % 20 == 0 || y % 20 == 0 ? line : mixed(top, bottom, double(y) / (h - 1)));
+    World world = painted(w, h, [&](int x, int y) {
+        return x % 20 == 0 || y % 20 == 0 ? line : mixed(top, bottom, double(y) / (h - 1));
+    });
     const PF_Pixel white = colour(255, 255, 255);
     world.fillRect(w / 2 - 10, 75, w / 2 + 10, 140, white);
     fillTriangle(world, w / 2 - 40, 78, w / 2 + 40, 78, w / 2, 36, white);
@@ -138,12 +144,9 @@ World makeFirstCard() {
 World makeSecondCard() {
     constexpr int w = kCardWidth;
     constexpr int h = kCardHeight;
-    World world(w, h);
     const PF_Pixel dark = colour(40, 60, 160);
     const PF_Pixel light = colour(80, 120, 210);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            world.setPixel(x, y, ((x / 20) + (y / 20)) % 2 ? light : dark);
+    World world = painted(w, h, [&](int x, int y) { return ((x / 20) + (y / 20)) % 2 ? light : dark; });
     fillRing(world, w / 2.0, h / 2.0, 62, 54, colour(230, 240, 255));
     const PF_Pixel yellow = colour(255, 220, 60);
     world.fillRect(110, h / 2 - 10, 182, h / 2 + 10, yellow);
