@@ -4,8 +4,6 @@
 
 namespace Brightloom::Gallery {
 
-const char* const kGeneratorMark = R"(<meta name="generator" content="Brightloom gallery">)";
-
 namespace {
 
 const char* const kStyle = R"(
@@ -99,7 +97,7 @@ std::string shellCommand(const std::vector<std::string>& words) {
 
 std::string galleryPage(const PageInputs& inputs) {
     std::ostringstream page;
-    page << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n" << kGeneratorMark << "\n"
+    page << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
          << "<title>Brightloom effects gallery</title>\n<style>" << kStyle << "</style>\n</head>\n<body>\n"
          << "<h1>Brightloom effects gallery</h1>\n"
          << "<p>Pictures rendered by the stand-in host from test images that the gallery draws itself. Under each "

@@ -9,9 +9,6 @@
 
 namespace Brightloom::Gallery {
 
-// The page's mark, which tells a gallery's own index.html from any other.
-extern const char* const kGeneratorMark;
-
 // Text for HTML element content and attribute values: & < > " ' replaced by entities.
 std::string escapeHtml(std::string_view text);
 // One word as a POSIX shell reads it back: as it is when it holds only safe characters, else in single

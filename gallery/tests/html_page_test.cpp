@@ -88,7 +88,6 @@ TEST(GalleryPage, ShowsEachPictureWithItsSizeAndEscapedArguments) {
     EXPECT_NE(page.find("<code class=\"command\">/b/effect_host render /b/one.so</code>"), std::string::npos);
     EXPECT_NE(page.find("<p class=\"skipped\">Effect Two is skipped: &lt;not built&gt;.</p>"), std::string::npos);
     EXPECT_EQ(page.find("/b/two.so"), std::string::npos) << "a skipped section shows no command";
-    EXPECT_NE(page.find(kGeneratorMark), std::string::npos);
 }
 
 }  // namespace
