@@ -22,4 +22,9 @@ void CopyRenderer::draw(gl::GLuint texture, float multiplier) {
     quad.drawAndUnbind(shader);
 }
 
+void CopyRenderer::forgetGLObjects() {
+    quad.forget();
+    shader.forgetProgram();
+}
+
 }  // namespace Brightloom::BL_GL_CORE_NAMESPACE

@@ -27,6 +27,9 @@ public:
     // Draws `texture` (premultiplied RGBA of the viewport's size) into the bound draw framebuffer.
     // Without a program (it did not build) nothing is drawn.
     void draw(gl::GLuint texture, float multiplier);
+    // Drops the GL names without a GL call, for a teardown in which no context of the share group can be
+    // made current; the destructor then makes none either.
+    void forgetGLObjects();
 
 private:
     FullScreenQuad quad;

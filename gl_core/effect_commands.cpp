@@ -48,8 +48,11 @@ PF_Err globalSetdownCommand(const EffectObjects& objects) {
     CurrentContextGuard guard;
     AEOpenGLContext* root = ContextRegistry::root();
     const bool rootCurrent = root && root->makeCurrent();
+    // Without the root, no GL call may be made: it would reach whatever context is current instead.
     if (rootCurrent) {
         RenderTargetStack::instance().destroy();
+    } else {
+        RenderTargetStack::instance().forgetGLObjects();
     }
     objects.release(rootCurrent);
     ContextRegistry::destroyAll();
