@@ -59,18 +59,15 @@ void main() {
     vec2 pos = gl_FragCoord.xy;
     vec2 uv0 = (transform0 * vec3(pos, 1.0)).xy / viewPort;
     vec2 uv1 = (transform1 * vec3(pos, 1.0)).xy / viewPort;
+    // Normal: a layer adds nothing outside its own square. A layer that the mix weighs 0 is not read
+    // either: its finite colour would be multiplied by 0.
+    bool normal = layerMode == 0;
     vec4 startColor = vec4(0.0);
     vec4 endColor = vec4(0.0);
-    if (layerMode == 0) {
-        // Normal: a layer adds nothing outside its own square.
-        if (abs(floor(uv0.x)) + abs(floor(uv0.y)) <= 0.0001) {
-            startColor = colorProcess(sampleColor(videoTexture0, uv0, lensDistortion0));
-        }
-        if (abs(floor(uv1.x)) + abs(floor(uv1.y)) <= 0.0001) {
-            endColor = colorProcess(sampleColor(videoTexture1, uv1, lensDistortion1));
-        }
-    } else {
+    if (factor != 1.0 && (!normal || abs(floor(uv0.x)) + abs(floor(uv0.y)) <= 0.0001)) {
         startColor = colorProcess(sampleColor(videoTexture0, uv0, lensDistortion0));
+    }
+    if (factor != 0.0 && (!normal || abs(floor(uv1.x)) + abs(floor(uv1.y)) <= 0.0001)) {
         endColor = colorProcess(sampleColor(videoTexture1, uv1, lensDistortion1));
     }
     vec4 mixed = mix(startColor, endColor, factor);
@@ -98,8 +95,11 @@ vec2 computeLensDistortion(vec2 uv0, float k) {
 }
 
 // Red and blue are read at the distortion shifted by the aberration either way, green and alpha at the
-// distortion itself.
+// distortion itself; without aberration all four come from one read.
 vec4 sampleColor(sampler2D tex, vec2 uv0, float lensDistortion) {
+    if (chromaticAberration == 0.0) {
+        return swapChannel(texture(tex, uvMode(computeLensDistortion(uv0, lensDistortion), layerMode)));
+    }
     vec2 uvR = uvMode(computeLensDistortion(uv0, lensDistortion + chromaticAberration), layerMode);
     vec2 uvG = uvMode(computeLensDistortion(uv0, lensDistortion), layerMode);
     vec2 uvB = uvMode(computeLensDistortion(uv0, lensDistortion - chromaticAberration), layerMode);
