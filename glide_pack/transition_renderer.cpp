@@ -1,5 +1,6 @@
 #include "glide_pack/transition_renderer.h"
 
+#include "gl_core/copy_shaders.h"
 #include "glide_pack/param_indices.h"
 #include "glide_pack/transition_shaders.h"
 #include "glide_pack/wiggle_noise.h"
@@ -34,7 +35,7 @@ double layerTime(const PF_InData& in_data) {
 }  // namespace
 
 TransitionRenderer::TransitionRenderer()
-    : shader(std::make_unique<OpenglShader>(transitionVertexShaderSource, transitionFragmentShaderSource)) {
+    : shader(std::make_unique<OpenglShader>(copyVertexShaderSource, transitionFragmentShaderSource)) {
     shader->bindAttribLocation("position", 0);
     shader->bindAttribLocation("input_uv", 1);
 }

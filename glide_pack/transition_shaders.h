@@ -1,21 +1,11 @@
-// The transition pass's shaders. For every output pixel each layer is found through its inverse transform
-// (in units of the output size), sampled with lens distortion, chromatic aberration and the edge mode, given
-// the colour treatment, and the two are mixed by progress; the result is written premultiplied.
+// The transition pass's fragment shader; its vertex shader is the full-screen quad's, the copy pass's. For
+// every output pixel each layer is found through its inverse transform (in units of the output size),
+// sampled with lens distortion, chromatic aberration and the edge mode, given the colour treatment, and the
+// two are mixed by progress; the result is written premultiplied.
 // The textures hold the host's bytes alpha, red, green, blue in their r, g, b, a channels.
 #pragma once
 
 namespace Brightloom::GlidePack {
-
-inline constexpr const char* transitionVertexShaderSource = R"(#version 330
-in vec3 position;
-in vec2 input_uv;
-out vec2 uv;
-
-void main() {
-    uv = input_uv;
-    gl_Position = vec4(position, 1.0);
-}
-)";
 
 inline constexpr const char* transitionFragmentShaderSource = R"(#version 330
 in vec2 uv;  // unused: positions come from gl_FragCoord

@@ -1,11 +1,6 @@
 // BL Glide Pack driven through the stand-in host, command by command, with the host's manners checks after
 // every command: about, global setup and setdown, parameter setup and the render's context handling.
-#include "effect_host/host.h"
-#include "effect_host/testing/problem_list.h"
-
-#include <win32_gl/test_control.h>
-
-#include <gtest/gtest.h>
+#include "tests/effect_host_test.h"
 
 #include <climits>
 #include <cstring>
@@ -15,49 +10,16 @@
 namespace Brightloom::EffectHost {
 namespace {
 
-using Testing::joined;
-
-class GlidePackTest : public ::testing::Test {
+class GlidePackTest : public EffectHostTest {
 protected:
-    static void SetUpTestSuite() { deliverable = Deliverable::load(BL_GLIDE_PACK_PATH); }
-    static void TearDownTestSuite() { deliverable.reset(); }
+    GlidePackTest() : EffectHostTest(BL_GLIDE_PACK_PATH) {}
 
-    void SetUp() override {
-        win32gl_reset_controls();
-        host = std::make_unique<Host>(deliverable);
-    }
-    void TearDown() override {
-        win32gl_reset_controls();
-        if (setUp) send(PF_Cmd_GLOBAL_SETDOWN);
-        host.reset();
-    }
-
-    // Sends a command and checks the effect's manners afterwards.
-    PF_Err send(PF_Cmd command) {
-        const PF_Err result = host->send(command);
-        EXPECT_TRUE(host->violations().empty()) << "command " << command << ":" << joined(host->violations());
-        if (command == PF_Cmd_GLOBAL_SETUP) setUp = true;
-        if (command == PF_Cmd_GLOBAL_SETDOWN) setUp = false;
-        return result;
-    }
     void expectOutputUnwritten() {
         for (int y = 0; y < host->output().height(); ++y)
             for (int x = 0; x < host->output().width(); ++x)
                 ASSERT_EQ(host->output().pixel(x, y), Host::kUnwrittenPixel) << x << ", " << y;
     }
-
-    // The GL context the host has current before each command: its own, or none.
-    static constexpr GlBeforeCommand kHostStates[] = {GlBeforeCommand::HostContext, GlBeforeCommand::NoContext};
-    CurrentGlContext expectedAfter(GlBeforeCommand state) {
-        return state == GlBeforeCommand::HostContext ? host->glContext().handles() : CurrentGlContext{};
-    }
-
-    static std::shared_ptr<Deliverable> deliverable;
-    std::unique_ptr<Host> host;
-    bool setUp = false;
 };
-
-std::shared_ptr<Deliverable> GlidePackTest::deliverable;
 
 TEST_F(GlidePackTest, AboutWritesTheAboutTextAndGivesTheSuiteBack) {
     EXPECT_EQ(send(PF_Cmd_ABOUT), PF_Err_NONE);

@@ -1,27 +1,14 @@
 // BLGlidePack.so as the host finds it before calling anything: its property list and its exports.
-#include "effect_host/deliverable.h"
-#include "effect_host/elf_file.h"
-#include "effect_host/pipl.h"
 #include "effect_host/testing/pipl_bytes.h"
-
-#include <gtest/gtest.h>
-
-#include <iterator>
+#include "tests/deliverable_checks.h"
 
 namespace Brightloom::EffectHost {
 namespace {
 
 using Testing::PiplBytes;
 
-struct ExpectedProperty {
-    const char* key;
-    PiplValueKind kind;
-    const char* text;
-    std::uint32_t number;
-};
-
 // The registration table of BL Glide Pack, in order; it was written for the host's API 13.14.
-const ExpectedProperty kExpected[] = {
+const std::vector<ExpectedProperty> kExpected = {
     {"kind", PiplValueKind::FourCharCode, "eFKT", 0},
     {"name", PiplValueKind::PascalString, "BL Glide Pack", 0},
     {"catg", PiplValueKind::PascalString, "BL", 0},
@@ -37,21 +24,7 @@ const ExpectedProperty kExpected[] = {
 };
 
 TEST(GlidePackModule, PropertyListHoldsTheTwelvePropertiesInOrder) {
-    const auto deliverable = Deliverable::load(BL_GLIDE_PACK_PATH);
-    const PiplList& list = deliverable->pipl();
-    EXPECT_EQ(list.version, 0u);
-    ASSERT_EQ(list.properties.size(), std::size(kExpected));
-    for (std::size_t i = 0; i < std::size(kExpected); ++i) {
-        const PiplProperty& property = list.properties[i];
-        const ExpectedProperty& expected = kExpected[i];
-        SCOPED_TRACE(expected.key);
-        EXPECT_EQ(property.vendor, "8BIM");
-        EXPECT_EQ(property.key, expected.key);
-        EXPECT_EQ(property.id, 0u);
-        EXPECT_EQ(property.value.kind, expected.kind);
-        EXPECT_EQ(property.value.text, expected.text);
-        EXPECT_EQ(property.value.number, expected.number);
-    }
+    expectPropertyList(Deliverable::load(BL_GLIDE_PACK_PATH)->pipl(), kExpected);
 }
 
 // The same list laid out byte by byte by hand, independently of the build's generator.
@@ -88,10 +61,7 @@ TEST(GlidePackModule, WindowsResourceScriptCarriesTheSameBytes) {
 }
 
 TEST(GlidePackModule, ExportsOnlyTheEntryPoint) {
-    std::vector<std::string> defined;
-    for (const DynamicSymbol& symbol : ElfFile::read(BL_GLIDE_PACK_PATH).dynamicSymbols())
-        if (symbol.defined()) defined.push_back(symbol.name);
-    EXPECT_EQ(defined, std::vector<std::string>{"EntryPointFunc"});
+    EXPECT_EQ(definedDynamicSymbols(BL_GLIDE_PACK_PATH), std::vector<std::string>{"EntryPointFunc"});
 }
 
 }  // namespace

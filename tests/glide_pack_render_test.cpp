@@ -1,13 +1,8 @@
 // BL Glide Pack's pixels, rendered through the stand-in host and checked at named points against colours
 // worked out by hand: the two ends of the transition, the edge modes, the Center, a turn, lens distortion
 // and chromatic aberration, a target layer of another size, and the colour treatment.
-#include "effect_host/host.h"
-#include "effect_host/testing/problem_list.h"
 #include "glide_pack/param_indices.h"
-
-#include <win32_gl/test_control.h>
-
-#include <gtest/gtest.h>
+#include "tests/effect_host_test.h"
 
 #include <cstdlib>
 #include <string>
@@ -18,7 +13,6 @@ namespace Brightloom::EffectHost {
 namespace {
 
 using namespace Brightloom::GlidePack;  // parameter indices
-using Testing::joined;
 
 constexpr PF_Pixel kTransparent{0, 0, 0, 0};
 constexpr PF_Pixel opaque(A_u_char red, A_u_char green, A_u_char blue) { return {255, red, green, blue}; }
@@ -82,26 +76,14 @@ bool near(const PF_Pixel& a, const PF_Pixel& b, int tolerance) {
     return close(a.alpha, b.alpha) && close(a.red, b.red) && close(a.green, b.green) && close(a.blue, b.blue);
 }
 
-class GlidePackRenderTest : public ::testing::TestWithParam<RenderCase> {
+class GlidePackRenderTest : public EffectHostTest, public ::testing::WithParamInterface<RenderCase> {
 protected:
-    static void SetUpTestSuite() { deliverable = Deliverable::load(BL_GLIDE_PACK_PATH); }
-    static void TearDownTestSuite() { deliverable.reset(); }
+    GlidePackRenderTest() : EffectHostTest(BL_GLIDE_PACK_PATH) {}
 
     void SetUp() override {
-        win32gl_reset_controls();
-        host = std::make_unique<Host>(deliverable);
+        EffectHostTest::SetUp();
         ASSERT_EQ(send(PF_Cmd_GLOBAL_SETUP), PF_Err_NONE);
         ASSERT_EQ(send(PF_Cmd_PARAMS_SETUP), PF_Err_NONE);
-    }
-    void TearDown() override {
-        send(PF_Cmd_GLOBAL_SETDOWN);
-        host.reset();
-    }
-
-    PF_Err send(PF_Cmd command) {
-        const PF_Err result = host->send(command);
-        EXPECT_TRUE(host->violations().empty()) << "command " << command << ":" << joined(host->violations());
-        return result;
     }
     // The canvas as the effect's layer, the target, the Center on the canvas's middle and Layer Mode Normal;
     // then the case's values.
@@ -115,12 +97,7 @@ protected:
         host->params().setFromText(kParamLayerMode, "Normal");
         for (const auto& [index, text] : c.values) host->params().setFromText(index, text);
     }
-
-    static std::shared_ptr<Deliverable> deliverable;
-    std::unique_ptr<Host> host;
 };
-
-std::shared_ptr<Deliverable> GlidePackRenderTest::deliverable;
 
 TEST_P(GlidePackRenderTest, PixelsAtNamedPoints) {
     const RenderCase& c = GetParam();
