@@ -15,6 +15,17 @@ TransitionRenderer* transitionRenderer = new TransitionRenderer();
 
 namespace {
 
+// Global setdown deletes the renderer. Should a host unload the deliverable without one, its memory is freed
+// here without a GL call: no context of ours is current any more, and its GL objects go with the contexts.
+struct RendererAtUnload {
+    ~RendererAtUnload() {
+        if (!transitionRenderer) return;
+        transitionRenderer->forgetGLObjects();
+        delete transitionRenderer;
+        transitionRenderer = nullptr;
+    }
+} rendererAtUnload;
+
 // 2 pi as the hue turn has always used it.
 constexpr double kHueTurn = 6.2831853;
 

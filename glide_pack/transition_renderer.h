@@ -81,7 +81,8 @@ private:
     std::unique_ptr<OpenglShader> shader;
 };
 
-// The effect's renderer: made at load, deleted at global setdown and made again by a later global setup.
+// The effect's renderer: made at load, deleted at global setdown (or, without one, at unload) and made again
+// by a later global setup.
 extern TransitionRenderer* transitionRenderer;
 
 }  // namespace Brightloom::GlidePack
