@@ -6,8 +6,8 @@
 
 #include <glbinding/gl/types.h>
 
+#include "gl_core/full_screen_quad.h"
 #include "gl_core/opengl_shader.h"
-#include "gl_core/per_context_gl_name.h"
 
 namespace Brightloom::BL_GL_CORE_NAMESPACE {
 
@@ -19,7 +19,7 @@ public:
     CopyRenderer(const char* vertexSource, const char* fragmentSource);
     // Needs a context of the share group current once anything was drawn (the root at setdown): the
     // buffer and the program are shared; other contexts' vertex arrays go with those contexts.
-    ~CopyRenderer();
+    ~CopyRenderer() = default;
 
     CopyRenderer(const CopyRenderer&) = delete;
     CopyRenderer& operator=(const CopyRenderer&) = delete;
@@ -27,10 +27,12 @@ public:
     // Draws `texture` (premultiplied RGBA of the viewport's size) into the bound draw framebuffer.
     // Without a program (it did not build) nothing is drawn.
     void draw(gl::GLuint texture, float multiplier);
+    // Drops the GL names without a GL call, for a teardown in which no context of the share group can be
+    // made current; the destructor then makes none either.
+    void forgetGLObjects();
 
 private:
-    PerContextGLName vao;  // vertex arrays are not shared between contexts
-    gl::GLuint vbo = 0;    // buffers are
+    FullScreenQuad quad;
     OpenglShader shader;
 };
 

@@ -33,6 +33,9 @@ public:
     void use();
     // The linked program, 0 while it is not built.
     gl::GLuint programName() const { return program; }
+    // Drops the program's name without a GL call: for a teardown in which no context of the share group can
+    // be made current, so that the program goes with the contexts. The next use() builds anew.
+    void forgetProgram() { program = 0; }
 
     void enableAttribute2f(gl::GLuint index, std::intptr_t offset, std::int32_t stride);
     void enableAttribute3f(gl::GLuint index, std::intptr_t offset, std::int32_t stride);

@@ -66,6 +66,9 @@ public:
     // Teardown with the root context current: release, forget the framebuffers of the other contexts,
     // destroy the copy pass and reset the size, so that a later global setup starts afresh.
     void destroy();
+    // Teardown when no context of the share group can be made current: forgets every GL name without a GL
+    // call (the objects go with the contexts, which are destroyed next) and resets the size, as destroy does.
+    void forgetGLObjects();
 
     std::int32_t targetWidth() const { return width; }
     std::int32_t targetHeight() const { return height; }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -75,6 +76,26 @@ TEST(RenderScenes, EveryPluginOfThisBuildHasOne) {
                                        [&](const RenderScene& scene) { return scene.plugin == info.name; });
         EXPECT_TRUE(found) << info.name << " has no scene in render_scenes.txt";
     }
+}
+
+// A scene that renders nothing visible would match on both platforms and prove nothing. Every BL Glide Pack
+// scene shows its own layer somewhere (BL Mount Box scenes may legitimately show nothing: no layers).
+TEST(RenderScenes, EveryGlidePackSceneShowsVisiblePixels) {
+    int scenes = 0;
+    for (const RenderScene& scene : scenesOfThisBuild()) {
+        if (scene.plugin != "BLGlidePack") continue;
+        ++scenes;
+        for (const std::string& path : {linuxRenderPath(scene), dataDir() + "/windows/" + scene.name + ".png"}) {
+            const World render = EffectHost::readPng(path);
+            int visible = 0;
+            for (int y = 0; y < render.height(); ++y)
+                for (int x = 0; x < render.width(); ++x) visible += render.pixel(x, y).alpha > 0;
+            EXPECT_GT(visible, render.width() * render.height() / 4) << path << ": too few visible pixels";
+        }
+    }
+    const bool built = std::any_of(plugins().begin(), plugins().end(),
+                                   [](const PluginInfo& info) { return info.name == "BLGlidePack"; });
+    EXPECT_EQ(scenes > 0, built) << "BLGlidePack is built; its scenes are in render_scenes.txt";
 }
 
 }  // namespace

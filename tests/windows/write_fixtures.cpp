@@ -1,6 +1,6 @@
 // Writes the layer images of render_scenes.txt into the folder given as the only argument. Regions of
-// distinct colours, so that a misplaced slice, a swapped channel or a flipped row shows in the renders;
-// one half-transparent region, so that premultiplication shows too.
+// distinct colours, so that a misplaced slice or layer, a swapped channel or a flipped row shows in the
+// renders; half-transparent regions, so that premultiplication shows too.
 #include "effect_host/png_io.h"
 #include "effect_host/world.h"
 
@@ -39,6 +39,30 @@ World content() {
     return world;
 }
 
+// 64 x 48 in cells of 16 x 24, a colour each: BL Glide Pack's own layer in its scenes.
+World glideFrom() {
+    const PF_Pixel colours[2][4] = {
+        {{255, 255, 40, 40}, {255, 40, 200, 40}, {255, 40, 40, 220}, {255, 230, 220, 30}},
+        {{255, 200, 40, 200}, {128, 30, 200, 200}, {255, 240, 130, 20}, {255, 250, 250, 250}},
+    };
+    World world(64, 48);
+    for (int row = 0; row < 2; ++row)
+        for (int column = 0; column < 4; ++column)
+            world.fillRect(16 * column, 24 * row, 16 * (column + 1), 24 * (row + 1), colours[row][column]);
+    world.fillRect(30, 20, 34, 28, PF_Pixel{255, 0, 0, 0});  // a mark on the middle
+    return world;
+}
+
+// Quadrants of four colours: BL Glide Pack's target layers, of the canvas's size or smaller.
+World glideTo(int width, int height) {
+    World world(width, height);
+    world.fillRect(0, 0, width / 2, height / 2, PF_Pixel{255, 20, 20, 20});
+    world.fillRect(width / 2, 0, width, height / 2, PF_Pixel{255, 120, 60, 0});
+    world.fillRect(0, height / 2, width / 2, height, PF_Pixel{255, 0, 90, 160});
+    world.fillRect(width / 2, height / 2, width, height, PF_Pixel{255, 180, 180, 90});
+    return world;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -50,6 +74,9 @@ int main(int argc, char** argv) {
     try {
         Brightloom::EffectHost::writePng(folder + "/frame.png", frame());
         Brightloom::EffectHost::writePng(folder + "/content.png", content());
+        Brightloom::EffectHost::writePng(folder + "/glide_from.png", glideFrom());
+        Brightloom::EffectHost::writePng(folder + "/glide_to.png", glideTo(64, 48));
+        Brightloom::EffectHost::writePng(folder + "/glide_to_small.png", glideTo(16, 12));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "write_fixtures: %s\n", error.what());
         return 1;

@@ -1,0 +1,80 @@
+// The host side for calling BL Glide Pack's functions directly, in-process: the GL core's test host (pixel
+// access, the handle suite with its faults) with the parameter callbacks added. Its parameter records are
+// the ones the effect's own parameter setup declares; tests change their values and the layers they hold.
+// One at a time per process, like the host beneath it.
+#pragma once
+
+#include <host_api/effect_api.h>
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "render_test_support.h"
+
+namespace glide_pack_test {
+
+using render_test::Pixel;
+using render_test::TestWorld;
+
+class EffectTestHost {
+public:
+    // Declares the parameters through the effect's ParamsSetup, which must succeed.
+    EffectTestHost();
+    ~EffectTestHost();
+    EffectTestHost(const EffectTestHost&) = delete;
+    EffectTestHost& operator=(const EffectTestHost&) = delete;
+
+    PF_InData* inData() { return &in; }
+    PF_OutData* outData() { return &out; }
+    render_test::FakeHost& base() { return fakeHost; }
+
+    // Values of the parameters as the host hands them out at check-out.
+    PF_ParamDef& record(int index);
+    void setFloat(int index, double value);  // float sliders, as the user types them (percent: 50 for 50 %)
+    void setPopup(int index, int choice);    // counted from 1
+    void setAngle(int index, double degrees);
+    void setPoint(int index, double x, double y);  // pixels
+    void setCheckbox(int index, bool on);
+    void setColor(int index, Pixel colour);
+    // The world a layer parameter holds; null: no layer (a record with null data).
+    void setLayer(int index, TestWorld* world);
+    // The effect's own layer (parameter 0), as the render's params array hands it over.
+    void setInput(TestWorld& world);
+    PF_ParamDef** params() { return paramPointers.data(); }
+
+    // add_param fails with `error` at the nth call (1-based) of the next parameter setup; 0: never.
+    void failAddParamAt(int nth, PF_Err error);
+    // check-outs of this index fail with `error` until cleared.
+    std::map<int, PF_Err> failingCheckouts;
+
+    // What the effect did.
+    struct Checkout {
+        int index;
+        A_long time, timeStep;
+        A_u_long timeScale;
+    };
+    std::vector<PF_ParamDef> added;     // add_param records, since the host was made or cleared
+    std::vector<Checkout> checkedOut;   // in call order, failed ones included
+    std::vector<int> checkedIn;         // ids of the records checked in, in call order
+    std::vector<int> checkedOutIndices() const;
+
+private:
+    static EffectTestHost* current;
+    static PF_Err addParam(PF_ProgPtr effectRef, PF_ParamIndex index, PF_ParamDefPtr def);
+    static PF_Err checkoutParam(PF_ProgPtr effectRef, PF_ParamIndex index, A_long time, A_long timeStep,
+                                A_u_long timeScale, PF_ParamDef* param);
+    static PF_Err checkinParam(PF_ProgPtr effectRef, PF_ParamDef* param);
+    static A_char* copyString(A_char* destination, const A_char* source);
+
+    render_test::FakeHost fakeHost;
+    PF_InData in{};
+    PF_OutData out{};
+    PF_UtilCallbacks utils{};
+    std::vector<PF_ParamDef> records;
+    std::vector<PF_ParamDef*> paramPointers;
+    int addParamFailsAt = 0;
+    PF_Err addParamError = PF_Err_NONE;
+};
+
+}  // namespace glide_pack_test

@@ -1,0 +1,192 @@
+// Parameter setup: the thirty-four definitions exactly as the host receives them, their groups, and the stop
+// at the first failing add-parameter call.
+#include "glide_pack/commands.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "effect_test_host.h"
+
+namespace Brightloom::GlidePack {
+namespace {
+
+using glide_pack_test::EffectTestHost;
+
+// The definition the host should receive, built field by field from a zeroed record; strings that the record
+// points at are kept beside it and compared as text.
+struct Expected {
+    PF_ParamDef def;
+    std::string text;  // popup choices or checkbox label
+};
+
+Expected base(int id, PF_ParamType type, const char* name) {
+    Expected e;
+    std::memset(&e.def, 0, sizeof e.def);
+    e.def.uu.id = id;
+    e.def.param_type = type;
+    std::strcpy(e.def.name, name);
+    return e;
+}
+Expected groupEnd(int id) { return base(id, PF_Param_GROUP_END, ""); }
+Expected popup(int id, const char* name, int choices, int dephault, const char* names) {
+    Expected e = base(id, PF_Param_POPUP, name);
+    e.def.u.pd.value = dephault;
+    e.def.u.pd.dephault = static_cast<A_short>(dephault);
+    e.def.u.pd.num_choices = static_cast<A_short>(choices);
+    e.text = names;
+    return e;
+}
+Expected modePopup(int id, const char* name) { return popup(id, name, 2, 1, "Ping Pong|Static End"); }
+Expected slider(int id, const char* name, float validMin, float validMax, float sliderMin, float sliderMax,
+                int precision, bool percent) {
+    Expected e = base(id, PF_Param_FLOAT_SLIDER, name);
+    PF_FloatSliderDef& s = e.def.u.fs_d;
+    s.valid_min = validMin;
+    s.valid_max = validMax;
+    s.slider_min = sliderMin;
+    s.slider_max = sliderMax;
+    s.precision = static_cast<A_short>(precision);
+    s.display_flags = percent ? 1 : 0;
+    s.curve_tolerance = 0.05f;
+    return e;
+}
+Expected percent(int id, const char* name, float low, float high, int precision) {
+    return slider(id, name, low, high, low, high, precision, true);
+}
+Expected angle(int id, const char* name) { return base(id, PF_Param_ANGLE, name); }
+
+std::vector<Expected> expectedDefinitions() {
+    Expected target = base(1, PF_Param_LAYER, "Target Layer");
+    target.def.u.ld.dephault = -1;  // the effect's own layer
+    Expected center = base(5, PF_Param_POINT, "Center");
+    center.def.u.td.x_value = center.def.u.td.y_value = 0x320000;
+    center.def.u.td.x_dephault = center.def.u.td.y_dephault = 0x320000;
+    center.def.u.td.restrict_bounds = 1;
+    Expected uniform = base(20, PF_Param_CHECKBOX, "Uniform Wiggle");
+    uniform.text = "";
+    Expected tint = base(28, PF_Param_COLOR, "Tint Color");
+    tint.def.u.cd.value = tint.def.u.cd.dephault = PF_Pixel{255, 255, 0, 100};
+    return {
+        target,
+        popup(2, "Layer Mode", 3, 3, "Normal|Repeat|Mirror"),
+        percent(3, "Progress", 0, 100, 1),
+        base(4, PF_Param_GROUP_START, "Transform"),
+        center,
+        percent(6, "Offset X", -400, 400, 1),
+        percent(7, "Offset Y", -400, 400, 1),
+        modePopup(8, "Offset Mode"),
+        percent(9, "Scale X", -400, 400, 1),
+        percent(10, "Scale Y", -400, 400, 1),
+        modePopup(11, "Scale Mode"),
+        angle(12, "Rotation"),
+        modePopup(13, "Rotation Mode"),
+        groupEnd(14),
+        base(15, PF_Param_GROUP_START, "Wiggle"),
+        slider(16, "Wiggle Position", 0, 1000, 0, 300, 1, false),
+        angle(17, "Wiggle Rotation"),
+        percent(18, "Wiggle Scale", 0, 100, 1),
+        slider(19, "Wiggle Frequency", 0, 100, 0, 100, 0, false),
+        uniform,
+        groupEnd(21),
+        base(22, PF_Param_GROUP_START, "Lens Distortion"),
+        percent(23, "Distortion Scale", -100, 100, 1),
+        percent(24, "Chromatic Aberration Scale", -100, 100, 1),
+        modePopup(25, "Distortion Mode"),
+        groupEnd(26),
+        base(27, PF_Param_GROUP_START, "Color"),
+        tint,
+        percent(29, "Tint Strength", 0, 100, 0),
+        percent(30, "Hue", 0, 100, 0),
+        percent(31, "Saturation", -100, 100, 0),
+        percent(32, "Brightness", 0, 100, 0),
+        percent(33, "Contrast", -100, 100, 0),
+        groupEnd(34),
+    };
+}
+
+TEST(ParamsSetupTest, DeclaresTheThirtyFourParametersInOrderAsTheHostReceivesThem) {
+    EffectTestHost host;
+    host.added.clear();
+    std::memset(host.outData(), 0xA5, sizeof *host.outData());
+    EXPECT_EQ(ParamsSetup(host.inData(), host.outData()), PF_Err_NONE);
+    EXPECT_EQ(host.outData()->num_params, 35);
+
+    const std::vector<Expected> expected = expectedDefinitions();
+    ASSERT_EQ(host.added.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        PF_ParamDef actual = host.added[i];
+        const Expected& e = expected[i];
+        SCOPED_TRACE(std::to_string(i + 1) + " " + e.def.name);
+        EXPECT_STREQ(actual.name, e.def.name);
+        EXPECT_EQ(actual.param_type, e.def.param_type);
+        if (actual.param_type == PF_Param_POPUP) {
+            ASSERT_NE(actual.u.pd.u.namesptr, nullptr);
+            EXPECT_EQ(std::string(actual.u.pd.u.namesptr), e.text);
+            actual.u.pd.u.namesptr = nullptr;  // compared as text; every other byte below
+        }
+        if (actual.param_type == PF_Param_CHECKBOX) {
+            ASSERT_NE(actual.u.bd.u.nameptr, nullptr);
+            EXPECT_EQ(std::string(actual.u.bd.u.nameptr), e.text);
+            actual.u.bd.u.nameptr = nullptr;
+        }
+        EXPECT_EQ(std::memcmp(&actual, &e.def, sizeof actual), 0) << "a field differs from the table";
+    }
+}
+
+// What the host shows as the contents of each group: the parameters between its start and its end.
+TEST(ParamsSetupTest, GroupsHoldNineFiveThreeAndSixParameters) {
+    EffectTestHost host;
+    std::vector<std::pair<std::string, int>> groups;
+    int open = -1;
+    for (const PF_ParamDef& def : host.added) {
+        if (def.param_type == PF_Param_GROUP_START) {
+            ASSERT_EQ(open, -1) << "groups do not nest";
+            groups.emplace_back(def.name, 0);
+            open = 0;
+        } else if (def.param_type == PF_Param_GROUP_END) {
+            ASSERT_EQ(open, 0);
+            open = -1;
+        } else if (open == 0) {
+            ++groups.back().second;
+        }
+    }
+    EXPECT_EQ(open, -1);
+    const std::vector<std::pair<std::string, int>> expected = {
+        {"Transform", 9}, {"Wiggle", 5}, {"Lens Distortion", 3}, {"Color", 6}};
+    EXPECT_EQ(groups, expected);
+}
+
+TEST(ParamsSetupTest, StopsAtTheFirstFailingAddAndReturnsItsError) {
+    struct Case {
+        int failingCall;
+        PF_Err error;
+    };
+    for (const Case& c : {Case{1, PF_Err_OUT_OF_MEMORY}, Case{5, PF_Err_INTERNAL_STRUCT_DAMAGED}, Case{20, 7},
+                          Case{34, PF_Err_OUT_OF_MEMORY}}) {
+        SCOPED_TRACE(c.failingCall);
+        EffectTestHost host;
+        host.added.clear();
+        host.failAddParamAt(c.failingCall, c.error);
+
+        EXPECT_EQ(ParamsSetup(host.inData(), host.outData()), c.error);
+        EXPECT_EQ(host.added.size(), std::size_t(c.failingCall));
+        EXPECT_EQ(host.outData()->num_params, 35);
+    }
+}
+
+TEST(ParamsSetupTest, HostWithoutItsCallbacksGetsAnError) {
+    EffectTestHost host;
+    host.added.clear();
+    PF_InData in = *host.inData();
+    in.inter.add_param = nullptr;
+    EXPECT_EQ(ParamsSetup(&in, host.outData()), PF_Err_INVALID_CALLBACK);
+    EXPECT_EQ(host.outData()->num_params, 35);
+    EXPECT_EQ(ParamsSetup(nullptr, host.outData()), PF_Err_BAD_CALLBACK_PARAM);
+    EXPECT_TRUE(host.added.empty());
+}
+
+}  // namespace
+}  // namespace Brightloom::GlidePack
