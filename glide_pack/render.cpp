@@ -61,8 +61,7 @@ PF_Err Render(PF_InData* in_data, PF_ParamDef* params[], PF_LayerDef* output) {
 
     // A size the driver cannot hold fails the render instead of giving an empty image.
     RenderTargetStack& stack = RenderTargetStack::instance();
-    if (!stack.resize(width, height, true)) return PF_Err_OUT_OF_MEMORY;
-    stack.begin(false, false);
+    if (!stack.resize(width, height, true) || !stack.begin(false, false)) return PF_Err_OUT_OF_MEMORY;
 
     TransitionRenderer& renderer = *transitionRenderer;
     LayerTextures layers(renderer);

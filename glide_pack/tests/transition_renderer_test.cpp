@@ -82,7 +82,7 @@ class DrawUniformsTest : public render_test::FreshStackTest, public testing::Wit
 TEST_P(DrawUniformsTest, SetsEveryUniformFromProgressAndTheModes) {
     const UniformCase& c = GetParam();
     ASSERT_TRUE(render_test::resizeTarget(stack, 64, 48));
-    render_test::beginTarget(stack);
+    ASSERT_TRUE(render_test::beginTarget(stack));
     TransitionRenderer renderer;
     renderer.progress = c.progress;
     renderer.distortionMode = c.distortionMode;
@@ -160,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(DrawUniformsTest, TransformsReachGLAsColumnMajorMatricesOfTheInverse) {
     ASSERT_TRUE(render_test::resizeTarget(stack, 64, 48));
-    render_test::beginTarget(stack);
+    ASSERT_TRUE(render_test::beginTarget(stack));
     TransitionRenderer renderer;
     renderer.progress = 0.5;
     renderer.center.set(32, 24);

@@ -1,4 +1,4 @@
-// BL Mount Box when the graphics driver runs out of memory for real, under an address-space limit: the
+// Each deliverable when the graphics driver runs out of memory for real, under an address-space limit: the
 // render fails with PF_Err_OUT_OF_MEMORY, leaves the output world (and the user's file) as it was, puts the
 // host's context back, and the next render works.
 #include "effect_host/host.h"
@@ -22,10 +22,13 @@ using Testing::joined;
 using Testing::ProgramRun;
 using Testing::quoted;
 
-class MountBoxOutOfMemoryTest : public ::testing::Test {
+// Both effects render transparent black from a transparent own layer without other layers.
+const char* const kDeliverables[] = {BL_MOUNT_BOX_PATH, BL_GLIDE_PACK_PATH};
+
+class OutOfMemoryTest : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
-        host = std::make_unique<Host>(Deliverable::load(BL_MOUNT_BOX_PATH));
+        host = std::make_unique<Host>(Deliverable::load(GetParam()));
         host->setGlBeforeCommand(GlBeforeCommand::HostContext);
         host->glContext();  // made before any limit
         ASSERT_EQ(send(PF_Cmd_GLOBAL_SETUP), PF_Err_NONE);
@@ -42,7 +45,7 @@ protected:
         return result;
     }
 
-    // Without layers the composite is transparent black all over.
+    // Without layers (and a transparent own layer) the output is transparent black all over.
     ::testing::AssertionResult rendersTransparentBlack(int side) {
         host->setInput(World(side, side));
         const PF_Err result = send(PF_Cmd_RENDER);
@@ -57,7 +60,7 @@ protected:
     std::unique_ptr<Host> host;
 };
 
-TEST_F(MountBoxOutOfMemoryTest, RenderGLHasNoMemoryForFailsLeavesTheOutputUnwrittenAndTheNextRenderWorks) {
+TEST_P(OutOfMemoryTest, RenderGLHasNoMemoryForFailsLeavesTheOutputUnwrittenAndTheNextRenderWorks) {
     // The thread's first render builds its context and programs, which need memory of their own.
     ASSERT_TRUE(rendersTransparentBlack(8));
     constexpr int side = 4096;
@@ -66,7 +69,7 @@ TEST_F(MountBoxOutOfMemoryTest, RenderGLHasNoMemoryForFailsLeavesTheOutputUnwrit
     unwritten.fill(Host::kUnwrittenPixel);
 
     // Room for the host's output world and the output renderbuffer (64 MiB each), not for the multisampled
-    // layer (256 MiB or more) on top of them.
+    // layer (256 MiB or more) or a float texture of the own layer (256 MiB) on top of them.
     AddressSpaceLimit limit(mebibytes(160));
     EXPECT_EQ(send(PF_Cmd_RENDER), PF_Err_OUT_OF_MEMORY);
     EXPECT_EQ(host->lastCommand().glAfter, host->glContext().handles());
@@ -75,6 +78,11 @@ TEST_F(MountBoxOutOfMemoryTest, RenderGLHasNoMemoryForFailsLeavesTheOutputUnwrit
     EXPECT_TRUE(rendersTransparentBlack(8));
     EXPECT_EQ(host->lastCommand().glAfter, host->glContext().handles());
 }
+
+INSTANTIATE_TEST_SUITE_P(Deliverables, OutOfMemoryTest, ::testing::ValuesIn(kDeliverables),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.index == 0 ? "BLMountBox" : "BLGlidePack");
+                         });
 
 // The stand-in host's program under `ulimit -v`: the limit holds the program with its GL driver (under
 // 0.4 GB here), the canvas's input and output worlds and output renderbuffer (256 MiB each), so about
