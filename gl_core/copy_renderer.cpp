@@ -38,6 +38,12 @@ CopyRenderer::~CopyRenderer() {
     }
 }
 
+void CopyRenderer::forgetGLObjects() {
+    vao.forgetAll();
+    vbo = 0;
+    shader.forgetProgram();
+}
+
 void CopyRenderer::draw(gl::GLuint texture, float multiplier) {
     if (vao.find() == 0) {
         gl::glBindVertexArray(vao.obtain());

@@ -28,6 +28,9 @@ public:
     // Without a program (it did not build) nothing is drawn.
     void draw(gl::GLuint texture, float multiplier);
 
+    // Drops every GL name without a GL call (see OpenglShader::forgetProgram).
+    void forgetGLObjects();
+
 private:
     PerContextGLName vao;  // vertex arrays are not shared between contexts
     gl::GLuint vbo = 0;    // buffers are

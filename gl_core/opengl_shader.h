@@ -33,6 +33,9 @@ public:
     void use();
     // The linked program, 0 while it is not built.
     gl::GLuint programName() const { return program; }
+    // Drops the program without a GL call, for teardown when no context of its share group can be made
+    // current: the program goes with those contexts, and its name must not be taken for a later one.
+    void forgetProgram() { program = 0; }
 
     void enableAttribute2f(gl::GLuint index, std::intptr_t offset, std::int32_t stride);
     void enableAttribute3f(gl::GLuint index, std::intptr_t offset, std::int32_t stride);

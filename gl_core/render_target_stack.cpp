@@ -290,4 +290,21 @@ void RenderTargetStack::destroy() {
     height = 0;
 }
 
+void RenderTargetStack::forgetGLObjects() {
+    resolveFbo.forgetAll();
+    fbo.forgetAll();
+    msFbo.forgetAll();
+    colorRb = 0;
+    layers.clear();
+    depthRbByLayer.clear();
+    stencilRbByLayer.clear();
+    if (copyRenderer) {
+        copyRenderer->forgetGLObjects();
+        copyRenderer.reset();
+    }
+    samplesByContext.clear();
+    width = 0;
+    height = 0;
+}
+
 }  // namespace Brightloom::BL_GL_CORE_NAMESPACE

@@ -57,6 +57,10 @@ public:
     // Teardown with the root context current: release, forget the framebuffers of the other contexts,
     // destroy the copy pass and reset the size, so that a later global setup starts afresh.
     void destroy();
+    // Teardown when no context of ours can be made current: what destroy does, without a GL call. The
+    // objects go with the contexts, which are destroyed next; their names are forgotten, so that none is
+    // taken for an object of a later context.
+    void forgetGLObjects();
 
     std::int32_t targetWidth() const { return width; }
     std::int32_t targetHeight() const { return height; }

@@ -140,6 +140,8 @@ struct TileCase {
     std::vector<double> lastTileUEnds;  // u where each tile ends
 };
 
+void PrintTo(const TileCase& c, std::ostream* out) { *out << c.name; }
+
 class TilesAcross : public testing::TestWithParam<TileCase> {};
 
 TEST_P(TilesAcross, ColumnsAndTextureEnds) {

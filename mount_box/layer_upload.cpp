@@ -1,0 +1,87 @@
+#include "mount_box/layer_upload.h"
+
+#include "gl_core/world_transfer.h"
+
+#include <glbinding/gl/gl.h>
+
+#include <cstdint>
+#include <cstring>
+
+namespace Brightloom::MountBox {
+
+namespace {
+
+// One layer parameter's record for the length of a scope: checked in when the scope is left, unless
+// checkIn() did so already. A record that was not checked out (an error was held) is checked in cleared.
+class CheckedOutLayer {
+public:
+    CheckedOutLayer(PF_InData* in_data, ParamIndex index, bool checkOut) : in_data(in_data) {
+        std::memset(&record, 0, sizeof record);
+        if (checkOut) {
+            checkoutResult = in_data->inter.checkout_param(in_data->effect_ref, index, in_data->current_time,
+                                                           in_data->time_step, in_data->time_scale, &record);
+        }
+    }
+    ~CheckedOutLayer() { static_cast<void>(checkIn()); }
+    CheckedOutLayer(const CheckedOutLayer&) = delete;
+    CheckedOutLayer& operator=(const CheckedOutLayer&) = delete;
+
+    PF_Err checkIn() {
+        if (checkedIn) return PF_Err_NONE;
+        checkedIn = true;
+        return in_data->inter.checkin_param(in_data->effect_ref, &record);
+    }
+
+    PF_Err checkoutResult = PF_Err_NONE;
+    PF_ParamDef record;
+
+private:
+    PF_InData* in_data;
+    bool checkedIn = false;
+};
+
+}  // namespace
+
+LayerTexture& LayerTexture::operator=(LayerTexture&& other) noexcept {
+    if (this != &other) {
+        deleteTexture();
+        texture = other.texture;
+        other.texture = 0;
+    }
+    return *this;
+}
+
+void LayerTexture::deleteTexture() {
+    if (texture != 0) {
+        gl::glDeleteTextures(1, &texture);
+        texture = 0;
+    }
+}
+
+UploadedLayer uploadLayer(PF_InData* in_data, ParamIndex index, bool upload, PF_Err& held) {
+    CheckedOutLayer layer(in_data, index, held == PF_Err_NONE);
+    if (held == PF_Err_NONE) held = layer.checkoutResult;
+
+    UploadedLayer result;
+    if (layer.checkoutResult == PF_Err_NONE) {
+        PF_LayerDef& world = layer.record.u.ld;
+        result.size = {static_cast<double>(world.width), static_cast<double>(world.height)};
+        if (upload && world.width > 0 && world.height > 0) {
+            std::uint64_t bytesPerPixel = 0;
+            gl::GLenum pixelType = gl::GL_NONE;
+            result.texture =
+                LayerTexture(uploadWorldTexture(WorldFormat::argb, &world, in_data, bytesPerPixel, pixelType,
+                                                result.multiplier));
+        }
+    }
+    const PF_Err checkin = layer.checkIn();
+    if (held == PF_Err_NONE) held = checkin;
+    return result;
+}
+
+void deleteLayerTextures(UploadedLayer& frame, UploadedLayer& content) {
+    frame.texture.deleteTexture();
+    content.texture.deleteTexture();
+}
+
+}  // namespace Brightloom::MountBox
