@@ -170,8 +170,13 @@ void buildFrameMesh(const Rect& frameRect, const Size& frameSize, float marginTo
         }
     }
 
+    // A corner beside a short last tile shows the image's corner all the same: it starts with two
+    // vertices of its own (the join with the band has no area) instead of taking the band's last ones.
+    const bool shortLastColumn = nx > 0 && uEnd[nx - 1] != uR;
+    const bool shortLastRow = ny > 0 && vEnd[ny - 1] != vB;
+
     const std::int64_t centre = stretched ? 4 : ny * (2 + 4 * nx);
-    const std::int64_t count = centre + 8 * nx + 8 * ny + 14;
+    const std::int64_t count = centre + 8 * nx + 8 * ny + 14 + (shortLastColumn ? 4 : 0) + (shortLastRow ? 4 : 0);
     vertices.resize(static_cast<std::size_t>(count * kFloatsPerVertex));
     float* out = vertices.data();
     const auto put = [&out](double px, double py, float u, float v) {
@@ -218,6 +223,10 @@ void buildFrameMesh(const Rect& frameRect, const Size& frameSize, float marginTo
         put(columns[k + 1], lastRow, uEnd[k], vB);
         put(columns[k + 1], bottom, uEnd[k], 0.0f);
     }
+    if (shortLastColumn) {
+        put(lastColumn, lastRow, uR, vB);
+        put(lastColumn, bottom, uR, 0.0f);
+    }
     // c. Bottom-right corner, first triangle.
     put(right, bottom, 1.0f, 0.0f);
     repeatLast();
@@ -229,6 +238,10 @@ void buildFrameMesh(const Rect& frameRect, const Size& frameSize, float marginTo
         put(columns[k + 1], y, uEnd[k], 1.0f);
         put(columns[k + 1], firstRow, uEnd[k], vT);
     }
+    if (shortLastColumn) {
+        put(lastColumn, y, uR, 1.0f);
+        put(lastColumn, firstRow, uR, vT);
+    }
     // e. Top-right corner.
     put(right, y, 1.0f, 1.0f);
     put(right, innerTop, 1.0f, vT);
@@ -239,6 +252,10 @@ void buildFrameMesh(const Rect& frameRect, const Size& frameSize, float marginTo
         put(right, rows[j], 1.0f, vT);
         put(lastColumn, rows[j + 1], uR, vEnd[j]);
         put(right, rows[j + 1], 1.0f, vEnd[j]);
+    }
+    if (shortLastRow) {
+        put(lastColumn, lastRow, uR, vB);
+        put(right, lastRow, 1.0f, vB);
     }
     // g. Bottom-right corner's second triangle, then over to the top-left corner.
     put(right, bottom, 1.0f, 0.0f);
@@ -252,6 +269,10 @@ void buildFrameMesh(const Rect& frameRect, const Size& frameSize, float marginTo
         put(firstColumn, rows[j], uL, vT);
         put(x, rows[j + 1], 0.0f, vEnd[j]);
         put(firstColumn, rows[j + 1], uL, vEnd[j]);
+    }
+    if (shortLastRow) {
+        put(x, lastRow, 0.0f, vB);
+        put(firstColumn, lastRow, uL, vB);
     }
     // i. Bottom-left corner.
     put(x, bottom, 0.0f, 0.0f);

@@ -36,7 +36,8 @@ inline constexpr std::int64_t kMaxTiles = std::int64_t(1) << 18;
 // kMinTileSize is tiled as if it were kMinTileSize; a span that would need more than kMaxTilesPerAxis
 // tiles gets tiles of span / kMaxTilesPerAxis; and when the two axes together would still need more
 // than kMaxTiles tiles, both tile sizes are multiplied by the smallest whole factor that brings the
-// count within it. Each widened tile still shows the whole middle.
+// count within it. Each widened tile still shows the whole middle. The last tile of a run may be short and
+// then shows the left (top) part of the middle; the corners beside it still show the image's corners.
 void buildFrameMesh(const Rect& frameRect, const Size& frameSize, float marginTop, float marginBottom,
                     float marginLeft, float marginRight, FrameScaleMode frameScaleMode, std::vector<float>& vertices);
 

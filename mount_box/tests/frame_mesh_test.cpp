@@ -93,6 +93,9 @@ TEST(FrameMeshTest, StretchedWorkedExample) {
     EXPECT_NEAR(stripArea(floats), 100.0 * 80.0, 1e-3);
 }
 
+// The worked example of a tiled frame whose last tile across is half a tile. The two corners beside that
+// tile start with vertices of their own, so that they show the image's corners rather than the short tile's
+// half of the middle squeezed together with them.
 TEST(FrameMeshTest, TiledWorkedExampleWithAShortLastTile) {
     const auto floats = mesh({0, 0, 35, 30}, {30, 30}, {10, 10, 10, 10}, FrameScaleMode::RepeatXY);
     const double t = third, tt = 2 * third;
@@ -103,12 +106,16 @@ TEST(FrameMeshTest, TiledWorkedExampleWithAShortLastTile) {
                                // b. bottom band
                                {10, 20, t, t}, {10, 20, t, t}, {10, 30, t, 0}, {20, 20, tt, t}, {20, 30, tt, 0},
                                {20, 20, t, t}, {20, 30, t, 0}, {25, 20, 0.5, t}, {25, 30, 0.5, 0},
+                               // the bottom-right corner's own start beside the short tile: u from 2/3
+                               {25, 20, tt, t}, {25, 30, tt, 0},
                                // c.
                                {35, 30, 1, 0}, {35, 30, 1, 0},
                                // d. top band
                                {10, 0, t, 1}, {10, 0, t, 1}, {10, 10, t, tt}, {20, 0, tt, 1}, {20, 10, tt, tt},
                                {20, 0, t, 1}, {20, 10, t, tt}, {25, 0, 0.5, 1}, {25, 10, 0.5, tt},
-                               // e. top-right corner from u 0.5
+                               // the top-right corner's own start: u from 2/3, not from the short tile's 0.5
+                               {25, 0, tt, 1}, {25, 10, tt, tt},
+                               // e.
                                {35, 0, 1, 1}, {35, 10, 1, tt}, {35, 10, 1, tt},
                                // f. right band
                                {25, 10, tt, tt}, {35, 10, 1, tt}, {25, 20, tt, t}, {35, 20, 1, t},
@@ -148,7 +155,8 @@ TEST_P(TilesAcross, ColumnsAndTextureEnds) {
     const TileCase& c = GetParam();
     const auto floats = mesh({0, 0, c.width, 30}, {30, 30}, {10, 10, 10, 10}, FrameScaleMode::RepeatXY);
     const std::size_t tiles = c.lastTileUEnds.size();
-    ASSERT_EQ(floats.size(), (2 + 4 * tiles + 8 * tiles + 8 + 14) * 6);
+    const bool shortLast = std::abs(c.lastTileUEnds.back() - 2 * third) > 1e-6;
+    ASSERT_EQ(floats.size(), (2 + 4 * tiles + 8 * tiles + 8 + 14 + (shortLast ? 4 : 0)) * 6);
     const std::vector<double> columns = centreColumns(floats, 2 + 4 * tiles);
     ASSERT_EQ(columns.size(), c.columns.size());
     for (std::size_t k = 0; k < columns.size(); ++k) EXPECT_NEAR(columns[k], c.columns[k], 1e-4) << "column " << k;
@@ -189,7 +197,7 @@ TEST(FrameMeshTest, MarginsWiderThanTheImage) {
         SCOPED_TRACE("repeat: count across 2, the second column at G + B");
         const auto floats = mesh(rect, {30, 30}, {5, 5, 20, 20}, FrameScaleMode::RepeatXY);
         // Tile rows of 20 over 90 pixels: 4.5 rows, so 5; one tile across.
-        ASSERT_EQ(floats.size(), std::size_t(5 * (2 + 4) + 8 + 8 * 5 + 14) * 6);
+        ASSERT_EQ(floats.size(), std::size_t(5 * (2 + 4) + 8 + 8 * 5 + 14 + 4) * 6);
         EXPECT_EQ(centreColumns(floats, 6), (std::vector<double>{10, 20}));
     }
 }
@@ -210,7 +218,7 @@ TEST(FrameMeshTest, RepeatXYWithoutRoomOnOneAxisFallsBackToATinyMiddle) {
         SCOPED_TRACE("across");
         // B = 10, w - l - r = -20: C = -1. Rows: V = 40 over 90 pixels, D = 3.25.
         const auto floats = mesh({0, 0, 20, 100}, {50, 50}, {5, 5, 20, 20}, FrameScaleMode::RepeatXY);
-        ASSERT_EQ(floats.size(), std::size_t(3 * (2 + 4) + 8 + 8 * 3 + 14) * 6);
+        ASSERT_EQ(floats.size(), std::size_t(3 * (2 + 4) + 8 + 8 * 3 + 14 + 4) * 6);
         const std::vector<double> columns = centreColumns(floats, 3 * 6);
         ASSERT_EQ(columns.size(), 2u);
         EXPECT_EQ(columns[0], 20.0);
@@ -219,7 +227,7 @@ TEST(FrameMeshTest, RepeatXYWithoutRoomOnOneAxisFallsBackToATinyMiddle) {
     {
         SCOPED_TRACE("down");
         const auto floats = mesh({0, 0, 100, 20}, {50, 50}, {20, 20, 5, 5}, FrameScaleMode::RepeatXY);
-        ASSERT_EQ(floats.size(), std::size_t(1 * (2 + 4 * 3) + 8 * 3 + 8 + 14) * 6);
+        ASSERT_EQ(floats.size(), std::size_t(1 * (2 + 4 * 3) + 8 * 3 + 8 + 14 + 4) * 6);
         std::set<double> rows;
         for (const Vertex& v : vertices(std::vector<float>(floats.begin(), floats.begin() + 14 * 6))) rows.insert(v.y);
         EXPECT_EQ(rows.size(), 2u);
@@ -270,7 +278,7 @@ TEST(FrameMeshTest, RepeatXAndRepeatYStretchTheOtherAxis) {
 
 // The most vertices any input can give, from the limits on the tiles.
 constexpr std::size_t kMaxVertices =
-    4 * std::size_t(Brightloom::MountBox::kMaxTiles) + 18 * std::size_t(Brightloom::MountBox::kMaxTilesPerAxis) + 14;
+    4 * std::size_t(Brightloom::MountBox::kMaxTiles) + 18 * std::size_t(Brightloom::MountBox::kMaxTilesPerAxis) + 22;
 
 bool allFinite(const std::vector<float>& floats, bool textureToo = true) {
     for (std::size_t i = 0; i < floats.size(); ++i) {
@@ -300,7 +308,7 @@ TEST(FrameMeshTest, TooManyTilesOnBothAxesAreWidenedByAWholeFactor) {
     // 638 x 358 tiles fit the limit (five times would be 765 x 429, too many).
     const auto floats = mesh({0, 0, 3840, 2160}, {16.25, 16.25}, {8, 8, 8, 8}, FrameScaleMode::RepeatXY);
     const std::size_t across = 638, down = 358;
-    ASSERT_EQ(floats.size(), (down * (2 + 4 * across) + 8 * across + 8 * down + 14) * 6);
+    ASSERT_EQ(floats.size(), (down * (2 + 4 * across) + 8 * across + 8 * down + 14 + 8) * 6);
     const std::vector<Vertex> v = vertices(floats);
     EXPECT_EQ(v[3].x - v[1].x, 6.0);
     EXPECT_EQ(v[2].y - v[1].y, 6.0);
