@@ -1,12 +1,7 @@
 // BL Mount Box's render command driven through the stand-in host: layers checked out and in on every path,
 // the host's failures reported with the output still written, layers of other sizes than the canvas, the
 // host's context restored, and the same pixels from every thread and after setdown and setup again.
-#include "effect_host/host.h"
-#include "effect_host/testing/problem_list.h"
-
-#include <win32_gl/test_control.h>
-
-#include <gtest/gtest.h>
+#include "tests/mount_box_host_test.h"
 
 #include <algorithm>
 #include <functional>
@@ -16,8 +11,6 @@
 
 namespace Brightloom::EffectHost {
 namespace {
-
-using Testing::joined;
 
 constexpr PF_Pixel kNothing{0, 0, 0, 0};
 constexpr PF_Pixel kGreen{255, 0, 255, 0};
@@ -63,32 +56,17 @@ PF_Pixel repeatedFramePixel(int x, int y) {
     return frameImagePixel(image(x), image(y));
 }
 
-class MountBoxRenderTest : public ::testing::Test {
+class MountBoxRenderTest : public MountBoxHostTest {
 protected:
-    static void SetUpTestSuite() { deliverable = Deliverable::load(BL_MOUNT_BOX_PATH); }
-    static void TearDownTestSuite() { deliverable.reset(); }
-
     void SetUp() override {
-        win32gl_reset_controls();
-        host = std::make_unique<Host>(deliverable);
+        MountBoxHostTest::SetUp();
         contextsAtStart = win32gl_live_gl_contexts();
-        setUp();
-    }
-    void TearDown() override {
-        win32gl_reset_controls();
-        EXPECT_EQ(send(PF_Cmd_GLOBAL_SETDOWN), PF_Err_NONE);
-        host.reset();
+        setUpEffect();
     }
 
-    void setUp() {
+    void setUpEffect() {
         ASSERT_EQ(send(PF_Cmd_GLOBAL_SETUP), PF_Err_NONE);
         ASSERT_EQ(send(PF_Cmd_PARAMS_SETUP), PF_Err_NONE);
-    }
-
-    PF_Err send(PF_Cmd command) {
-        const PF_Err result = host->send(command);
-        EXPECT_TRUE(host->violations().empty()) << "command " << command << ":" << joined(host->violations());
-        return result;
     }
 
     void setLayer(int index, World world) { host->params().setLayer(index, &host->keepWorld(std::move(world))); }
@@ -125,12 +103,8 @@ protected:
         return indices;
     }
 
-    static std::shared_ptr<Deliverable> deliverable;
-    std::unique_ptr<Host> host;
     int contextsAtStart = 0;
 };
-
-std::shared_ptr<Deliverable> MountBoxRenderTest::deliverable;
 
 TEST_F(MountBoxRenderTest, RepeatXYDrawsTheFrameThroughTheHost) {
     repeatScene();
@@ -270,10 +244,9 @@ TEST_F(MountBoxRenderTest, AspectFitShrinksTheFrameAroundTheContent) {
 TEST_F(MountBoxRenderTest, HostContextRestoredAndLayersCheckedInWhetherTheRenderReturnsOrFails) {
     repeatScene();
     setLayer(kContentLayer, uniform(4, 4, kGreen));
-    for (GlBeforeCommand state : {GlBeforeCommand::HostContext, GlBeforeCommand::NoContext}) {
+    for (GlBeforeCommand state : kHostStates) {
         host->setGlBeforeCommand(state);
-        const CurrentGlContext expected =
-            state == GlBeforeCommand::HostContext ? host->glContext().handles() : CurrentGlContext{};
+        const CurrentGlContext expected = expectedAfter(state);
         SCOPED_TRACE(state == GlBeforeCommand::HostContext ? "host context" : "none current");
 
         EXPECT_EQ(send(PF_Cmd_RENDER), PF_Err_NONE);
@@ -325,7 +298,7 @@ TEST_F(MountBoxRenderTest, SetupAfterSetdownDrawsAgainAlsoWhenSetdownHadNoContex
         win32gl_reset_controls();
         EXPECT_EQ(win32gl_live_gl_contexts(), contextsAtStart) << "the root and every thread's context go";
 
-        setUp();
+        setUpEffect();
         repeatScene();
         EXPECT_EQ(send(PF_Cmd_RENDER), PF_Err_NONE);
         expectOutput(repeatedFramePixel);
