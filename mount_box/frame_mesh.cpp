@@ -98,6 +98,66 @@ Tiling limitedTiling(FrameScaleMode mode, double spanX, double spanY, double mid
 
 bool finite(double value) { return std::isfinite(value); }
 
+// The frame's derived values: the image's middle, the inner edges on the canvas and in the image.
+struct Slices {
+    double middleWidth, middleHeight;                      // B, V
+    double innerLeft, innerTop, innerRight, innerBottom;   // G, H, I, J
+    float uL, uR, vT, vB;
+};
+
+// Grid columns x(k) and rows y(j) (a grid point is (x(k), y(j))), and where each tile's texture ends.
+struct Grid {
+    std::vector<double> columns, rows;
+    std::vector<float> uEnd, vEnd;
+    std::int64_t nx = 1, ny = 1;  // tiles across and down
+};
+
+Grid stretchedGrid(const Slices& s) {
+    Grid grid;
+    grid.columns = {s.innerLeft, s.innerRight};
+    grid.rows = {s.innerTop, s.innerBottom};
+    grid.uEnd = {s.uR};
+    grid.vEnd = {s.vB};
+    return grid;
+}
+
+Grid tiledGrid(const Slices& s, FrameScaleMode mode, double spanX, double spanY) {
+    const Tiling tiles = limitedTiling(mode, spanX, spanY, s.middleWidth, s.middleHeight);
+    const float C = tiles.across, D = tiles.down;
+    Grid grid;
+    grid.nx = tileCount(C);
+    grid.ny = tileCount(D);
+    // A count with a fraction ends on the inner edge; Repeat Y's one column and Repeat X's one row too.
+    grid.columns.resize(static_cast<std::size_t>(gridLines(C)));
+    for (std::size_t k = 0; k < grid.columns.size(); ++k) {
+        const bool ends = C - static_cast<float>(k) < 1.0f || (mode == FrameScaleMode::RepeatY && k == 1);
+        const double offset = ends ? s.innerRight - s.innerLeft : static_cast<double>(k) * tiles.tileWidth;
+        grid.columns[k] = s.innerLeft + static_cast<double>(static_cast<float>(offset));
+    }
+    grid.rows.resize(static_cast<std::size_t>(gridLines(D)));
+    for (std::size_t j = 0; j < grid.rows.size(); ++j) {
+        const bool ends = D - static_cast<float>(j) < 1.0f || (mode == FrameScaleMode::RepeatX && j == 1);
+        const double offset = ends ? s.innerBottom - s.innerTop : static_cast<double>(j) * tiles.tileHeight;
+        grid.rows[j] = s.innerTop + static_cast<double>(static_cast<float>(offset));
+    }
+    // The last tile of a count with a fraction shows only the left (top) part of the middle.
+    grid.uEnd.assign(static_cast<std::size_t>(grid.nx), s.uR);
+    for (std::int64_t k = 0; k < grid.nx; ++k) {
+        if (C - 1.0f - static_cast<float>(k) < 1.0f) {
+            grid.uEnd[k] =
+                static_cast<float>(double(s.uL) + (double(C) - double(k) - 1.0) * (double(s.uR) - double(s.uL)));
+        }
+    }
+    grid.vEnd.assign(static_cast<std::size_t>(grid.ny), s.vB);
+    for (std::int64_t j = 0; j < grid.ny; ++j) {
+        if (D - 1.0f - static_cast<float>(j) < 1.0f) {
+            grid.vEnd[j] =
+                static_cast<float>(double(s.vT) - (double(D) - double(j) - 1.0) * (double(s.vT) - double(s.vB)));
+        }
+    }
+    return grid;
+}
+
 }  // namespace
 
 void buildFrameMesh(const Rect& frameRect, const Size& frameSize, float marginTop, float marginBottom,
@@ -111,64 +171,31 @@ void buildFrameMesh(const Rect& frameRect, const Size& frameSize, float marginTo
         return;
     }
 
-    // The frame image's middle, the inner edges on the canvas and in the image. A frame size of 0 (no frame
-    // layer) gives texture coordinates that are not finite; the frame pass then samples nothing.
-    const double middleWidth = fw - l - r;   // B
-    const double middleHeight = fh - t - b;  // V
-    const double innerLeft = x + l;          // G
-    const double innerTop = y + t;           // H
-    const double innerRight = x + w - r;     // I
-    const double innerBottom = y + h - b;    // J
-    const float uL = static_cast<float>(l / fw);
-    const float uR = static_cast<float>(1.0 - r / fw);
-    const float vT = static_cast<float>(1.0 - t / fh);
-    const float vB = static_cast<float>(b / fh);
+    // A frame size of 0 (no frame layer) gives texture coordinates that are not finite; the frame pass then
+    // samples nothing.
+    const Slices slices{fw - l - r,
+                        fh - t - b,
+                        x + l,
+                        y + t,
+                        x + w - r,
+                        y + h - b,
+                        static_cast<float>(l / fw),
+                        static_cast<float>(1.0 - r / fw),
+                        static_cast<float>(1.0 - t / fh),
+                        static_cast<float>(b / fh)};
+    const double innerLeft = slices.innerLeft, innerTop = slices.innerTop;
+    const double innerRight = slices.innerRight, innerBottom = slices.innerBottom;
+    const float uL = slices.uL, uR = slices.uR, vT = slices.vT, vB = slices.vB;
 
     const FrameScaleMode mode = normalised(frameScaleMode);
-    const bool stretched =
-        mode == FrameScaleMode::Stretch || (std::abs(middleWidth) <= 1e-12 && std::abs(middleHeight) <= 1e-12);
-
-    // Grid columns x(k) and rows y(j) (a grid point is (x(k), y(j))), and where each tile's texture ends.
-    std::vector<double> columns, rows;
-    std::vector<float> uEnd, vEnd;
-    std::int64_t nx = 1, ny = 1;
-    if (stretched) {
-        columns = {innerLeft, innerRight};
-        rows = {innerTop, innerBottom};
-        uEnd = {uR};
-        vEnd = {vB};
-    } else {
-        const Tiling tiles =
-            limitedTiling(mode, w - l - r, h - t - b, middleWidth, middleHeight);
-        const float C = tiles.across, D = tiles.down;
-        nx = tileCount(C);
-        ny = tileCount(D);
-        columns.resize(static_cast<std::size_t>(gridLines(C)));
-        for (std::size_t k = 0; k < columns.size(); ++k) {
-            const bool ends = C - static_cast<float>(k) < 1.0f || (mode == FrameScaleMode::RepeatY && k == 1);
-            const double offset = ends ? innerRight - innerLeft : static_cast<double>(k) * tiles.tileWidth;
-            columns[k] = innerLeft + static_cast<double>(static_cast<float>(offset));
-        }
-        rows.resize(static_cast<std::size_t>(gridLines(D)));
-        for (std::size_t j = 0; j < rows.size(); ++j) {
-            const bool ends = D - static_cast<float>(j) < 1.0f || (mode == FrameScaleMode::RepeatX && j == 1);
-            const double offset = ends ? innerBottom - innerTop : static_cast<double>(j) * tiles.tileHeight;
-            rows[j] = innerTop + static_cast<double>(static_cast<float>(offset));
-        }
-        // The last tile of a count with a fraction shows only the left (top) part of the middle.
-        uEnd.assign(static_cast<std::size_t>(nx), uR);
-        for (std::int64_t k = 0; k < nx; ++k) {
-            if (C - 1.0f - static_cast<float>(k) < 1.0f) {
-                uEnd[k] = static_cast<float>(double(uL) + (double(C) - double(k) - 1.0) * (double(uR) - double(uL)));
-            }
-        }
-        vEnd.assign(static_cast<std::size_t>(ny), vB);
-        for (std::int64_t j = 0; j < ny; ++j) {
-            if (D - 1.0f - static_cast<float>(j) < 1.0f) {
-                vEnd[j] = static_cast<float>(double(vT) - (double(D) - double(j) - 1.0) * (double(vT) - double(vB)));
-            }
-        }
-    }
+    const bool stretched = mode == FrameScaleMode::Stretch ||
+                           (std::abs(slices.middleWidth) <= 1e-12 && std::abs(slices.middleHeight) <= 1e-12);
+    const Grid grid = stretched ? stretchedGrid(slices) : tiledGrid(slices, mode, w - l - r, h - t - b);
+    const std::vector<double>& columns = grid.columns;
+    const std::vector<double>& rows = grid.rows;
+    const std::vector<float>& uEnd = grid.uEnd;
+    const std::vector<float>& vEnd = grid.vEnd;
+    const std::int64_t nx = grid.nx, ny = grid.ny;
 
     // A corner beside a short last tile shows the image's corner all the same: it starts with two
     // vertices of its own (the join with the band has no area) instead of taking the band's last ones.

@@ -227,6 +227,22 @@ TEST_F(MountBoxRenderTest, LayersOfOtherSizesThanTheCanvas) {
     EXPECT_TRUE(output.paddingIntact());
 }
 
+// An effect layer without pixels gives a canvas and an output without pixels: nothing to draw, no error.
+TEST_F(MountBoxRenderTest, AnEmptyCanvasRendersNothingAndFailsNothing) {
+    setLayer(kFrameLayer, frameImage());
+    setLayer(kContentLayer, uniform(4, 4, kGreen));
+    for (int mode : {kAspectFill, kAspectFit, kStretch}) {
+        host->params().setPopup(kContentScale, mode);
+        host->setInput(World(0, 0));
+        EXPECT_EQ(send(PF_Cmd_RENDER), PF_Err_NONE) << mode;
+        host->setInput(World(0, 6));
+        EXPECT_EQ(send(PF_Cmd_RENDER), PF_Err_NONE) << mode;
+    }
+    repeatScene();
+    EXPECT_EQ(send(PF_Cmd_RENDER), PF_Err_NONE);
+    expectOutput([](int x, int y) { return x >= 4 && x < 14 && y >= 4 && y < 14 ? kGreen : repeatedFramePixel(x, y); });
+}
+
 // Aspect Fit through the host: a 20 x 10 content on a 40 x 40 canvas with top and bottom margins of 2
 // scales by 2 and sits at y 10 to 30; the frame (blue) shrinks around it to y 8 to 32.
 TEST_F(MountBoxRenderTest, AspectFitShrinksTheFrameAroundTheContent) {
