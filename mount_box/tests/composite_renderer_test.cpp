@@ -161,6 +161,24 @@ TEST_F(CompositeRendererTest, AspectFillShowsTheCentredPartThatFits) {
         2);
 }
 
+// Margins wider than the canvas leave a negative width: nothing clamps it, the content comes out mirrored
+// between the two inner edges (left edge at 15 showing u 0, right edge at 5 showing u 1).
+TEST_F(CompositeRendererTest, MarginsWiderThanTheCanvasMirrorTheContent) {
+    TestWorld content(4, 2, 4 * 4);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x) content.at(x, y) = x < 2 ? kRed : kBlue;
+    renderer.contentScaleMode = ContentScaleMode::Stretch;
+    renderer.marginLeft = renderer.marginRight = 15;
+    const TestWorld output = composite(renderer, 20, 4, nullptr, &content);
+    expectPicture(output, [](int x, int) {
+        if (x < 5 || x >= 15) return kNothing;
+        if (x < 9) return kBlue;  // samples at u 0.95 to 0.65: texel coordinates 3.8 to 2.6, blue
+        if (x > 10) return kRed;  // u 0.35 to 0.05: 1.4 to 0.2
+        // u 0.55 and 0.45, texel coordinates 2.2 and 1.8: seven tenths of one side, three of the other.
+        return x == 9 ? Pixel{255, 76, 0, 179} : Pixel{255, 179, 0, 76};
+    }, 2);
+}
+
 // A content layer without pixels (none chosen, or an empty one): nothing to fit, so the frame covers the
 // whole canvas in every content mode and the content pass draws nothing.
 TEST_F(CompositeRendererTest, WithoutContentTheFrameCoversTheCanvasInEveryMode) {
