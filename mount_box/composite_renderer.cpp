@@ -4,6 +4,8 @@
 
 #include <glbinding/gl/gl.h>
 
+#include <algorithm>
+
 namespace Brightloom::MountBox {
 
 CompositeRenderer* compositeRenderer = new CompositeRenderer();
@@ -48,38 +50,83 @@ CompositeRenderer::Projection CompositeRenderer::projection(Size canvasSize) {
 }
 
 void CompositeRenderer::draw(gl::GLuint contentTexture, float contentMultiplier, Size canvasSize,
-                             gl::GLuint frameTexture, float frameMultiplier, Size frameSize, Size contentSize) {
+                             gl::GLuint frameTexture, float frameMultiplier, Size frameSize, Size contentSize,
+                             bool contentOpaque) {
     if (vbo == 0) {
         gl::glGenBuffers(1, &vbo);
     }
     const Projection matrix = projection(canvasSize);
     // Premultiplied source over; the render target stack switches blending off before its copy pass.
-    gl::glEnable(gl::GL_BLEND);
     gl::glBlendFunc(gl::GL_ONE, gl::GL_ONE_MINUS_SRC_ALPHA);
     const Rect frameRect = frameRectangle(canvasSize, contentSize, margins(), insets(), contentScaleMode);
+    // A content without pixels has nothing to fit and nothing to show.
+    const bool contentShown = hasArea(contentSize);
+    const ContentQuad quad = contentShown ? contentQuad(contentArea(canvasSize, margins(), insets()), contentSize,
+                                                        contentScaleMode)
+                                          : ContentQuad{};
+    // Source over writes the source itself onto transparent black (the first pass) and wherever the source
+    // is opaque: such a pass is drawn without blending, which halves its cost on a multisampled target.
+    const bool contentHides = contentShown && contentOpaque && contentMultiplier == 1.0f;
     if (contentOrder == ContentOrder::Behind) {
-        drawContent(contentTexture, contentMultiplier, matrix, canvasSize, contentSize);
-        drawFrame(frameTexture, frameMultiplier, matrix, canvasSize, frameRect, frameSize);
+        if (contentShown) drawContent(contentTexture, contentMultiplier, matrix, canvasSize, quad, Blending::SourceWins);
+        drawFrame(frameTexture, frameMultiplier, matrix, canvasSize, frameRect, frameSize, Blending::Over, nullptr);
     } else {
-        drawFrame(frameTexture, frameMultiplier, matrix, canvasSize, frameRect, frameSize);
-        drawContent(contentTexture, contentMultiplier, matrix, canvasSize, contentSize);
+        drawFrame(frameTexture, frameMultiplier, matrix, canvasSize, frameRect, frameSize, Blending::SourceWins,
+                  contentHides ? &quad : nullptr);
+        if (contentShown) {
+            drawContent(contentTexture, contentMultiplier, matrix, canvasSize, quad,
+                        contentHides ? Blending::SourceWins : Blending::Over);
+        }
     }
+    gl::glEnable(gl::GL_BLEND);
 }
 
 void CompositeRenderer::drawContent(gl::GLuint contentTexture, float contentMultiplier, const Projection& projection,
-                                    Size canvasSize, Size contentSize) {
-    // A content without pixels has nothing to fit and nothing to show.
-    if (!hasArea(contentSize)) return;
-    const Rect area = contentArea(canvasSize, margins(), insets());
-    const std::array<float, 24> quad = contentQuad(area, contentSize, contentScaleMode);
+                                    Size canvasSize, const ContentQuad& quad, Blending blending) {
+    // The quad's two triangles never overlap.
+    useBlending(blending == Blending::Over);
     drawStrip(contentTexture, contentMultiplier, projection, canvasSize, quad.data(), quad.size());
 }
 
+namespace {
+
+// True when the bounding box of the first `count` vertices lies within the quad's: the rasteriser then
+// covers no sample with those vertices' triangles that the quad does not cover as well.
+bool within(const ContentQuad& quad, const std::vector<float>& vertices, std::size_t count) {
+    if (count == 0) return false;
+    const auto [quadLeft, quadRight] = std::minmax(quad[0], quad[6]);
+    const auto [quadTop, quadBottom] = std::minmax(quad[1], quad[13]);
+    for (std::size_t i = 0; i < count; ++i) {
+        const float x = vertices[i * kFloatsPerVertex], y = vertices[i * kFloatsPerVertex + 1];
+        if (x < quadLeft || x > quadRight || y < quadTop || y > quadBottom) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 void CompositeRenderer::drawFrame(gl::GLuint frameTexture, float frameMultiplier, const Projection& projection,
-                                  Size canvasSize, const Rect& frameRect, Size frameSize) {
-    buildFrameMesh(frameRect, frameSize, marginTop, marginBottom, marginLeft, marginRight, frameScaleMode,
-                   frameVertices);
-    drawStrip(frameTexture, frameMultiplier, projection, canvasSize, frameVertices.data(), frameVertices.size());
+                                  Size canvasSize, const Rect& frameRect, Size frameSize, Blending blending,
+                                  const ContentQuad* hidingQuad) {
+    const FrameStrip strip = buildFrameMesh(frameRect, frameSize, marginTop, marginBottom, marginLeft, marginRight,
+                                            frameScaleMode, frameVertices);
+    useBlending(!(blending == Blending::SourceWins && strip.coversOnce));
+    // The frame's middle under an opaque content that covers it would never be seen: the strip is drawn
+    // from the vertex after it (its joins to the rest have no area when it covers nothing twice).
+    std::size_t first = 0;
+    if (hidingQuad && strip.coversOnce && within(*hidingQuad, frameVertices, strip.centreVertices)) {
+        first = strip.centreVertices * kFloatsPerVertex;
+    }
+    drawStrip(frameTexture, frameMultiplier, projection, canvasSize, frameVertices.data() + first,
+              frameVertices.size() - first);
+}
+
+void CompositeRenderer::useBlending(bool blend) {
+    if (blend) {
+        gl::glEnable(gl::GL_BLEND);
+    } else {
+        gl::glDisable(gl::GL_BLEND);
+    }
 }
 
 void CompositeRenderer::drawStrip(gl::GLuint texture, float multiplier, const Projection& projection,

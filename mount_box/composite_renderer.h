@@ -38,10 +38,12 @@ public:
     CompositeRenderer(const CompositeRenderer&) = delete;
     CompositeRenderer& operator=(const CompositeRenderer&) = delete;
 
-    // Draws into the bound target, whose viewport covers the canvas. A texture of 0 (a layer that was not
-    // uploaded) leaves no mark.
+    // Draws into the bound target, whose viewport covers the canvas and which holds transparent black (as
+    // RenderTargetStack::begin leaves it). A texture of 0 (a layer that was not uploaded) leaves no mark.
+    // `contentOpaque`: every pixel of the content texture has alpha 1, so that nothing shows through it.
+    // Blending stays on.
     void draw(gl::GLuint contentTexture, float contentMultiplier, Size canvasSize, gl::GLuint frameTexture,
-              float frameMultiplier, Size frameSize, Size contentSize);
+              float frameMultiplier, Size frameSize, Size contentSize, bool contentOpaque);
 
     // Drops every GL name without a GL call (see OpenglShader::forgetProgram).
     void forgetGLObjects();
@@ -64,12 +66,19 @@ public:
     ContentScaleMode contentScaleMode = ContentScaleMode::AspectFill;
 
 private:
+    // Over: premultiplied source over what the target holds. SourceWins: the same where it comes to the
+    // source itself (onto transparent black, or an opaque source), drawn without blending when the pass
+    // covers no point twice.
+    enum class Blending { Over, SourceWins };
+    static void useBlending(bool blend);
+
     Edges margins() const { return {marginTop, marginBottom, marginLeft, marginRight}; }
     Edges insets() const { return {insetTop, insetBottom, insetLeft, insetRight}; }
     void drawContent(gl::GLuint contentTexture, float contentMultiplier, const Projection& projection,
-                     Size canvasSize, Size contentSize);
+                     Size canvasSize, const ContentQuad& quad, Blending blending);
+    // `hidingQuad`: an opaque content drawn next, over whatever the frame leaves beneath it; null if none.
     void drawFrame(gl::GLuint frameTexture, float frameMultiplier, const Projection& projection, Size canvasSize,
-                   const Rect& frameRect, Size frameSize);
+                   const Rect& frameRect, Size frameSize, Blending blending, const ContentQuad* hidingQuad);
     // Both passes: one strip out of the shared buffer, through the composite program.
     void drawStrip(gl::GLuint texture, float multiplier, const Projection& projection, Size canvasSize,
                    const float* vertices, std::size_t floatCount);

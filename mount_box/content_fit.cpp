@@ -36,7 +36,7 @@ Rect frameRectangle(const Size& canvas, const Size& content, const Edges& margin
             aroundX + fittedWidth, aroundY + fittedHeight};
 }
 
-std::array<float, 24> contentQuad(const Rect& area, const Size& content, ContentScaleMode mode) {
+ContentQuad contentQuad(const Rect& area, const Size& content, ContentScaleMode mode) {
     double left = area.x, top = area.y, right = area.x + area.width, bottom = area.y + area.height;
     double uLeft = 0.0, uRight = 1.0, vTop = 1.0, vBottom = 0.0;
     if (mode == ContentScaleMode::AspectFit) {

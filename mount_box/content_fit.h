@@ -33,8 +33,10 @@ Rect frameRectangle(const Size& canvas, const Size& content, const Edges& margin
                     ContentScaleMode mode);
 
 // The content quad as a strip of four vertices (top left, top right, bottom left, bottom right), six
-// floats each: x, y, 1, u, v, 1. The top edge (v = 1) shows the layer's first row. Needs a content with
-// pixels.
-std::array<float, 24> contentQuad(const Rect& area, const Size& content, ContentScaleMode mode);
+// floats each: x, y, 1, u, v, 1. The top edge (v = 1) shows the layer's first row.
+using ContentQuad = std::array<float, 24>;
+
+// Needs a content with pixels.
+ContentQuad contentQuad(const Rect& area, const Size& content, ContentScaleMode mode);
 
 }  // namespace Brightloom::MountBox

@@ -160,15 +160,16 @@ Grid tiledGrid(const Slices& s, FrameScaleMode mode, double spanX, double spanY)
 
 }  // namespace
 
-void buildFrameMesh(const Rect& frameRect, const Size& frameSize, float marginTop, float marginBottom,
-                    float marginLeft, float marginRight, FrameScaleMode frameScaleMode, std::vector<float>& vertices) {
+FrameStrip buildFrameMesh(const Rect& frameRect, const Size& frameSize, float marginTop, float marginBottom,
+                          float marginLeft, float marginRight, FrameScaleMode frameScaleMode,
+                          std::vector<float>& vertices) {
     vertices.clear();
     const double x = frameRect.x, y = frameRect.y, w = frameRect.width, h = frameRect.height;
     const double fw = frameSize.width, fh = frameSize.height;
     const double t = marginTop, b = marginBottom, l = marginLeft, r = marginRight;
     if (!(finite(x) && finite(y) && finite(w) && finite(h) && finite(fw) && finite(fh) && finite(t) && finite(b) &&
           finite(l) && finite(r))) {
-        return;
+        return {};
     }
 
     // A frame size of 0 (no frame layer) gives texture coordinates that are not finite; the frame pass then
@@ -305,6 +306,18 @@ void buildFrameMesh(const Rect& frameRect, const Size& frameSize, float marginTo
     put(x, bottom, 0.0f, 0.0f);
     put(innerLeft, bottom, uL, 0.0f);
     assert(out == vertices.data() + vertices.size());
+
+    // The pieces tile the rectangle edge to edge when the margins leave an opening and at least one tile
+    // runs forward each way; the joins then have no area, unless the snap left the last grid row short of
+    // the bottom inner edge, where the bottom band's lone first vertex lies.
+    const bool opening = t >= 0.0 && b >= 0.0 && l >= 0.0 && r >= 0.0 && l + r < w && t + b < h;
+    const bool tilesForward = stretched || ((mode == FrameScaleMode::RepeatY || slices.middleWidth > 0.0) &&
+                                            (mode == FrameScaleMode::RepeatX || slices.middleHeight > 0.0));
+    FrameStrip strip;
+    strip.coversOnce = opening && tilesForward && nx > 0 && ny > 0 &&
+                       static_cast<float>(lastRow) == static_cast<float>(innerBottom);
+    strip.centreVertices = static_cast<std::size_t>(centre);
+    return strip;
 }
 
 }  // namespace Brightloom::MountBox

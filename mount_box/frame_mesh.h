@@ -4,6 +4,7 @@
 
 #include "mount_box/geometry.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -28,6 +29,16 @@ inline constexpr double kMinTileSize = 1.0;
 inline constexpr std::int64_t kMaxTilesPerAxis = 8192;
 inline constexpr std::int64_t kMaxTiles = std::int64_t(1) << 18;
 
+// What the frame pass may know of a strip besides its vertices.
+struct FrameStrip {
+    // No point of the canvas is covered twice: the pieces meet edge to edge and the joins have no area
+    // (margins of 0 or more that leave an opening, tiles of positive size, no remainder snapped off the last
+    // tile row).
+    bool coversOnce = false;
+    // The strip begins with the middle's vertices; drawn from here on, it draws the rest alone.
+    std::size_t centreVertices = 0;
+};
+
 // Replaces `vertices` with the strip of the frame over `frameRect` (canvas pixels) for a frame image of
 // `frameSize` pixels whose margins cut off its corners and bands. The margins are used in the image and on
 // the canvas alike. Makes no GL call. A non-finite rectangle, size or margin gives an empty list.
@@ -38,7 +49,7 @@ inline constexpr std::int64_t kMaxTiles = std::int64_t(1) << 18;
 // than kMaxTiles tiles, both tile sizes are multiplied by the smallest whole factor that brings the
 // count within it. Each widened tile still shows the whole middle. The last tile of a run may be short and
 // then shows the left (top) part of the middle; the corners beside it still show the image's corners.
-void buildFrameMesh(const Rect& frameRect, const Size& frameSize, float marginTop, float marginBottom,
+FrameStrip buildFrameMesh(const Rect& frameRect, const Size& frameSize, float marginTop, float marginBottom,
                     float marginLeft, float marginRight, FrameScaleMode frameScaleMode, std::vector<float>& vertices);
 
 }  // namespace Brightloom::MountBox

@@ -4,6 +4,7 @@
 
 #include <glbinding/gl/gl.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -40,6 +41,27 @@ private:
     bool checkedIn = false;
 };
 
+// True when every pixel's alpha (its first byte) is 255. The pixels are read as 32-bit words and ANDed,
+// which the compiler vectorises: a few milliseconds for a 4K world, against the blending it spares.
+bool everyPixelOpaque(PF_EffectWorld& world, PF_InData* in_data) {
+    PF_Pixel8* first = nullptr;
+    in_data->utils->get_pixel_data8(&world, nullptr, &first);
+    if (!first) return false;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(first);
+    std::uint32_t all = ~std::uint32_t{0};
+    for (A_long y = 0; y < world.height; ++y) {
+        const unsigned char* row = bytes + static_cast<std::ptrdiff_t>(y) * world.rowbytes;
+        for (A_long x = 0; x < world.width; ++x) {
+            std::uint32_t pixel;
+            std::memcpy(&pixel, row + 4 * static_cast<std::ptrdiff_t>(x), sizeof pixel);
+            all &= pixel;
+        }
+    }
+    unsigned char channels[4];
+    std::memcpy(channels, &all, sizeof channels);
+    return channels[0] == 0xFF;
+}
+
 }  // namespace
 
 LayerTexture& LayerTexture::operator=(LayerTexture&& other) noexcept {
@@ -72,6 +94,7 @@ UploadedLayer uploadLayer(PF_InData* in_data, ParamIndex index, bool upload, PF_
             result.texture =
                 LayerTexture(uploadWorldTexture(WorldFormat::argb, &world, in_data, bytesPerPixel, pixelType,
                                                 result.multiplier));
+            result.opaque = everyPixelOpaque(world, in_data);
         }
     }
     const PF_Err checkin = layer.checkIn();

@@ -34,6 +34,7 @@ struct UploadedLayer {
     LayerTexture texture;     // 0 when the layer was not uploaded
     float multiplier = 0.0f;  // the transfer's multiplier when uploaded, else 0
     Size size;                // of the layer's world; (0, 0) when its check-out was skipped or failed
+    bool opaque = false;      // uploaded, and every pixel's alpha is 255
 
     bool present() const { return texture.name() != 0; }
 };

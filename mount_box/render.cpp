@@ -51,7 +51,7 @@ PF_Err Render(PF_InData* in_data, PF_ParamDef* params[], PF_LayerDef* output) {
     if (err == PF_Err_NONE) err = paramsErr;
 
     compositeRenderer->draw(content.texture.name(), transferMultiplier, canvas, frame.texture.name(), frame.multiplier,
-                            frame.size, content.size);
+                            frame.size, content.size, content.opaque);
     deleteLayerTextures(frame, content);
 
     RenderTargetStack::instance().finish(transferMultiplier);

@@ -1,14 +1,21 @@
 // BL Mount Box's full render through the entry point at HD and 4K, "Stretch XY" and "Repeat XY" (a 64 x 64
 // frame layer with margins of 16, so a 32-pixel middle; a content layer of the canvas's size), beside the
-// GL core's bare round trip at the same sizes in the same run. x_round_trip is the full render's time over
-// the bare round trip's.
+// GL core's bare round trip at the same sizes in the same run.
+//
+// Each full-render iteration also runs one bare round trip of the same size, in the same GL context with the
+// same render target, and times both: the two then share whatever else the machine is doing. The reported
+// time is the full render's; round_trip_ms and ms_per_frame are the two medians, x_round_trip their ratio.
+// The bareRoundTrip family is the GL core's own benchmark, for reference.
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <map>
-#include <utility>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
+#include "gl_core/context_registry.h"
 #include "mount_box/entry_point.h"
 #include "mount_box/param_indices.h"
 #include "render_test_support.h"
@@ -53,6 +60,8 @@ public:
         return EntryPointFunc(command, host.inData(), &outData, params, output.world(), nullptr);
     }
     const TestWorld& lastOutput() const { return output; }
+    render_test::FakeHost& fakeHost() { return host; }
+    TestWorld& contentWorld() { return content; }
 
 private:
     static PF_Err checkout(PF_ProgPtr, PF_ParamIndex index, A_long, A_long, A_u_long, PF_ParamDef* def) {
@@ -75,11 +84,16 @@ private:
     PF_OutData outData;
 };
 
-// The bare round trip's ms per frame, by policy and size, from the runs before.
-std::map<std::pair<AllocatorPolicy, std::int64_t>, double> roundTripMs;
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
 
-void roundTrip(benchmark::State& state, AllocatorPolicy policy) {
-    roundTripMs[{policy, state.range(0)}] = render_bench::bareRoundTrip(state, policy);
+template <class Step>
+double secondsOf(Step&& step) {
+    const auto start = std::chrono::steady_clock::now();
+    step();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void fullRender(benchmark::State& state, AllocatorPolicy policy, std::int32_t frameChoice) {
@@ -93,31 +107,51 @@ void fullRender(benchmark::State& state, AllocatorPolicy policy, std::int32_t fr
     }
     // The opaque content fitted into the opening covers the canvas's centre.
     if (host.lastOutput().at(width / 2, height / 2).alpha != 255) state.SkipWithError("the render shows no content");
-    const double ms = render_bench::timeFrames(state, std::int64_t{width} * height, [&] {
-        if (host.send(PF_Cmd_RENDER) != PF_Err_NONE) state.SkipWithError("a render failed");
-    });
+
+    // The bare round trip in the context that the effect renders in on this thread.
+    render_test::SamplingPass pass;
+    TestWorld bareOutput(width, height, width * 4);
+    const auto roundTrip = [&] {
+        if (!render_test::core::ContextRegistry::contextForCurrentThread()->makeCurrent()) {
+            state.SkipWithError("the effect's context cannot be made current");
+            return;
+        }
+        render_test::renderRoundTrip(host.fakeHost(), pass, host.contentWorld(), bareOutput);
+    };
+    roundTrip();  // builds its program
+
+    std::vector<double> full, bare;
+    for (auto _ : state) {
+        bare.push_back(secondsOf(roundTrip));
+        full.push_back(secondsOf([&] {
+            if (host.send(PF_Cmd_RENDER) != PF_Err_NONE) state.SkipWithError("a render failed");
+        }));
+        state.SetIterationTime(full.back());
+    }
     host.send(PF_Cmd_GLOBAL_SETDOWN);
-    const auto bare = roundTripMs.find({policy, width});
-    if (bare != roundTripMs.end() && bare->second > 0) state.counters["x_round_trip"] = ms / bare->second;
+    const double fullMs = median(full) * 1000.0, bareMs = median(bare) * 1000.0;
+    state.counters["ms_per_frame"] = fullMs;
+    state.counters["round_trip_ms"] = bareMs;
+    if (bareMs > 0) state.counters["x_round_trip"] = fullMs / bareMs;
 }
 
 template <AllocatorPolicy policy>
-void bareRoundTrip(benchmark::State& state) { roundTrip(state, policy); }
+void bareRoundTrip(benchmark::State& state) { render_bench::bareRoundTrip(state, policy); }
 template <AllocatorPolicy policy>
 void stretchXY(benchmark::State& state) { fullRender(state, policy, 1); }
 template <AllocatorPolicy policy>
 void repeatXY(benchmark::State& state) { fullRender(state, policy, 2); }
 
-#define BL_FRAME_SIZES(name) \
-    BENCHMARK(name)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0)
+#define BL_FRAME_SIZES(name, timing) \
+    BENCHMARK(name)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond)->timing()->MinTime(3.0)
 
-// In this order: each policy's round trip first, and the default policy before the one that cannot be undone.
-BL_FRAME_SIZES(bareRoundTrip<AllocatorPolicy::Default>);
-BL_FRAME_SIZES(stretchXY<AllocatorPolicy::Default>);
-BL_FRAME_SIZES(repeatXY<AllocatorPolicy::Default>);
-BL_FRAME_SIZES(bareRoundTrip<AllocatorPolicy::LargeBuffersKept>);
-BL_FRAME_SIZES(stretchXY<AllocatorPolicy::LargeBuffersKept>);
-BL_FRAME_SIZES(repeatXY<AllocatorPolicy::LargeBuffersKept>);
+// The default policy first: the other cannot be undone.
+BL_FRAME_SIZES(bareRoundTrip<AllocatorPolicy::Default>, UseRealTime);
+BL_FRAME_SIZES(stretchXY<AllocatorPolicy::Default>, UseManualTime);
+BL_FRAME_SIZES(repeatXY<AllocatorPolicy::Default>, UseManualTime);
+BL_FRAME_SIZES(bareRoundTrip<AllocatorPolicy::LargeBuffersKept>, UseRealTime);
+BL_FRAME_SIZES(stretchXY<AllocatorPolicy::LargeBuffersKept>, UseManualTime);
+BL_FRAME_SIZES(repeatXY<AllocatorPolicy::LargeBuffersKept>, UseManualTime);
 
 }  // namespace
 

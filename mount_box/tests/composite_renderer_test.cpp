@@ -38,6 +38,13 @@ Size sizeOf(const TestWorld* world) {
     return world ? Size{double(world->width()), double(world->height())} : Size{0.0, 0.0};
 }
 
+bool opaque(const TestWorld& world) {
+    for (int y = 0; y < world.height(); ++y)
+        for (int x = 0; x < world.width(); ++x)
+            if (world.at(x, y).alpha != 255) return false;
+    return true;
+}
+
 // One render as the render command makes it, in the context current on the calling thread: target,
 // uploads, the renderer's draw, resolve, read-back.
 TestWorld composite(CompositeRenderer& renderer, int width, int height, TestWorld* frame, TestWorld* content) {
@@ -56,7 +63,7 @@ TestWorld composite(CompositeRenderer& renderer, int width, int height, TestWorl
     gl::GLuint frameTexture = upload(frame, frameMultiplier);
     gl::GLuint contentTexture = upload(content, contentMultiplier);
     renderer.draw(contentTexture, 1.0f, {double(width), double(height)}, frameTexture, frameMultiplier,
-                  sizeOf(frame), sizeOf(content));
+                  sizeOf(frame), sizeOf(content), content && opaque(*content));
     gl::glDeleteTextures(1, &frameTexture);
     gl::glDeleteTextures(1, &contentTexture);
     stack.finish(1.0f);
@@ -273,6 +280,54 @@ TEST_F(CompositeRendererTest, ContentOrderPutsTheContentOnTopOfOrBehindTheFrame)
     expectPicture(
         composite(renderer, 20, 20, &frame, &content),
         [&](int x, int y) { return border(x, y) ? halfRed : Pixel{255, 128, 127, 0}; }, 1);
+}
+
+// Where the frame is drawn first and covers nothing twice, and where an opaque content hides the frame's
+// middle, the renderer spares blending and the hidden middle; these pictures show what must not be spared.
+
+// An opaque content inside insets leaves a ring of the frame's middle (blue) visible around it.
+TEST_F(CompositeRendererTest, AnOpaqueContentInsideInsetsLeavesTheFramesMiddleAroundIt) {
+    TestWorld frame = uniform(12, 12, kRed);
+    for (int y = 4; y < 8; ++y)
+        for (int x = 4; x < 8; ++x) frame.at(x, y) = kBlue;
+    TestWorld content = uniform(4, 4, kGreen);
+    renderer.contentScaleMode = ContentScaleMode::Stretch;
+    renderer.marginTop = renderer.marginBottom = renderer.marginLeft = renderer.marginRight = 4;
+    renderer.insetTop = renderer.insetBottom = renderer.insetLeft = renderer.insetRight = 2;
+    const TestWorld output = composite(renderer, 20, 20, &frame, &content);
+    // The middle's texels 4 to 7 stretch over canvas 4 to 16, three pixels each: canvas 5 and 14 sample the
+    // centres of texels 4 and 7.
+    for (int y = 6; y < 14; ++y) {
+        EXPECT_EQ(output.at(5, y), kBlue) << y;
+        EXPECT_EQ(output.at(14, y), kBlue) << y;
+        for (int x = 6; x < 14; ++x) EXPECT_EQ(output.at(x, y), kGreen) << x << ", " << y;
+    }
+    EXPECT_EQ(output.at(10, 5), kBlue);
+    EXPECT_EQ(output.at(10, 14), kBlue);
+}
+
+// A half-transparent content over an opaque frame: the frame's middle shows through.
+TEST_F(CompositeRendererTest, AHalfTransparentContentShowsTheFrameBeneath) {
+    TestWorld frame = uniform(12, 12, kBlue);
+    TestWorld content = uniform(4, 4, Pixel{128, 0, 255, 0});
+    renderer.contentScaleMode = ContentScaleMode::Stretch;
+    renderer.marginTop = renderer.marginBottom = renderer.marginLeft = renderer.marginRight = 4;
+    // Green at 128/255 over blue: green 128, blue 255 x (1 - 128/255) = 127.
+    expectPicture(
+        composite(renderer, 20, 20, &frame, &content),
+        [](int x, int y) { return x >= 4 && x < 16 && y >= 4 && y < 16 ? Pixel{255, 0, 128, 127} : kBlue; }, 1);
+}
+
+// Left and right margins wider than the rectangle: the left band (x 0 to 8), the mirrored middle (8 back to
+// 4) and the right band (4 to 12) overlap between 4 and 8, where a half-transparent frame is composited
+// over itself three times: alpha 128, then 128 + 128 x 127/255 = 192, then 128 + 192 x 127/255 = 224.
+TEST_F(CompositeRendererTest, AFrameThatOverlapsItselfIsCompositedOverItself) {
+    TestWorld frame = uniform(12, 12, Pixel{128, 255, 0, 0});
+    renderer.contentScaleMode = ContentScaleMode::Stretch;
+    renderer.marginLeft = renderer.marginRight = 8;
+    const TestWorld output = composite(renderer, 12, 6, &frame, nullptr);
+    expectPicture(
+        output, [](int x, int) { return x >= 4 && x < 8 ? Pixel{224, 255, 0, 0} : Pixel{128, 255, 0, 0}; }, 1);
 }
 
 TEST_F(CompositeRendererTest, NoTextureLeavesNoMark) {

@@ -16,6 +16,7 @@ namespace {
 
 using Brightloom::MountBox::buildFrameMesh;
 using Brightloom::MountBox::FrameScaleMode;
+using Brightloom::MountBox::FrameStrip;
 using Brightloom::MountBox::Rect;
 using Brightloom::MountBox::Size;
 
@@ -276,6 +277,50 @@ TEST(FrameMeshTest, RepeatXAndRepeatYStretchTheOtherAxis) {
     }
 }
 
+// What the frame pass learns besides the vertices: where the middle's vertices end, and whether the strip
+// covers any point twice (the pass then has to blend the frame over itself).
+struct StripCase {
+    const char* name;
+    Rect rect;
+    Size frame;
+    Margins margins;
+    FrameScaleMode mode;
+    bool coversOnce;
+    std::size_t centreVertices;
+};
+
+void PrintTo(const StripCase& c, std::ostream* out) { *out << c.name; }
+
+class StripShape : public testing::TestWithParam<StripCase> {};
+
+TEST_P(StripShape, CentreAndSingleCover) {
+    const StripCase& c = GetParam();
+    std::vector<float> floats;
+    const FrameStrip strip = buildFrameMesh(c.rect, c.frame, c.margins.top, c.margins.bottom, c.margins.left,
+                                            c.margins.right, c.mode, floats);
+    EXPECT_EQ(strip.coversOnce, c.coversOnce);
+    EXPECT_EQ(strip.centreVertices, c.centreVertices);
+    if (strip.coversOnce) {
+        EXPECT_NEAR(stripArea(floats), c.rect.width * c.rect.height, 1e-3);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, StripShape,
+    testing::Values(
+        StripCase{"StretchedExample", {0, 0, 100, 80}, {50, 40}, {10, 20, 5, 15}, FrameScaleMode::Stretch, true, 4},
+        StripCase{"TiledExample", {0, 0, 35, 30}, {30, 30}, {10, 10, 10, 10}, FrameScaleMode::RepeatXY, true, 10},
+        StripCase{"ZeroMargins", {0, 0, 20, 10}, {7, 9}, {0, 0, 0, 0}, FrameScaleMode::Stretch, true, 4},
+        StripCase{"NegativeMargin", {0, 0, 100, 80}, {50, 40}, {10, 20, -5, 15}, FrameScaleMode::Stretch, false, 4},
+        StripCase{"MarginsWiderThanTheRectangle", {0, 0, 20, 80}, {50, 40}, {10, 20, 12, 15}, FrameScaleMode::Stretch,
+                  false, 4},
+        // Margins wider than the image: the second grid column lies before the first.
+        StripCase{"BackwardTiles", {0, 0, 100, 100}, {30, 30}, {5, 5, 20, 20}, FrameScaleMode::RepeatXY, false, 30},
+        // D = 4.0005 snaps to 4: the last grid row stops 0.005 short of the bottom inner edge.
+        StripCase{"SnappedRows", {0, 0, 50, 50.005}, {30, 30}, {10, 10, 10, 10}, FrameScaleMode::RepeatXY, false,
+                  3 * (2 + 4 * 3)}),
+    [](const testing::TestParamInfo<StripCase>& info) { return std::string(info.param.name); });
+
 // The most vertices any input can give, from the limits on the tiles.
 constexpr std::size_t kMaxVertices =
     4 * std::size_t(Brightloom::MountBox::kMaxTiles) + 18 * std::size_t(Brightloom::MountBox::kMaxTilesPerAxis) + 22;
@@ -362,7 +407,8 @@ TEST(FrameMeshTest, RandomInputsGiveFiniteBoundedMeshes) {
         if (unit(random) < 0.3) margins.right = static_cast<float>(frame.width - margins.left - pick(0, 0.01));
         if (unit(random) < 0.3) margins.bottom = static_cast<float>(frame.height - margins.top - pick(0, 0.01));
         const FrameScaleMode mode = modes[i % 4];
-        buildFrameMesh(rect, frame, margins.top, margins.bottom, margins.left, margins.right, mode, floats);
+        const FrameStrip strip =
+            buildFrameMesh(rect, frame, margins.top, margins.bottom, margins.left, margins.right, mode, floats);
 
         SCOPED_TRACE(testing::Message() << "case " << i);
         ASSERT_EQ(floats.size() % 6, 0u);
@@ -381,6 +427,13 @@ TEST(FrameMeshTest, RandomInputsGiveFiniteBoundedMeshes) {
             ASSERT_LE(v.x, *maxX + reachX + 1e-3);
             ASSERT_GE(v.y, *minY - reachY - 1e-3);
             ASSERT_LE(v.y, *maxY + reachY + 1e-3);
+        }
+        // A strip said to cover no point twice covers the rectangle exactly once, up to where single
+        // precision puts the rectangle's edges.
+        if (strip.coversOnce && floats.size() < 600000) {
+            const double area = rect.width * rect.height;
+            const double reach = std::max(std::abs(rect.x), std::abs(rect.y)) + rect.width + rect.height;
+            ASSERT_NEAR(stripArea(floats), area, area * 1e-5 + (rect.width + rect.height) * reach * 1e-6 + 1e-3);
         }
     }
 }
@@ -413,7 +466,8 @@ TEST(FrameMeshTest, TiledStripCoversTheRectangleOnce) {
             nearlyWhole(rect.height - top - bottom, frame.height - top - bottom)) {
             continue;
         }
-        buildFrameMesh(rect, frame, top, bottom, left, right, modes[i % 3], floats);
+        const FrameStrip strip = buildFrameMesh(rect, frame, top, bottom, left, right, modes[i % 3], floats);
+        EXPECT_TRUE(strip.coversOnce) << "case " << i;
         const double area = rect.width * rect.height;
         ASSERT_NEAR(stripArea(floats), area, area * 1e-5 + 1e-3) << "case " << i;
         ++checked;
