@@ -243,8 +243,9 @@ FrameStrip buildFrameMesh(const Rect& frameRect, const Size& frameSize, float ma
             repeatLast();
         }
     }
-    // b. Bottom band along the last grid row.
-    put(innerLeft, innerBottom, uL, vB);
+    // b. Bottom band along the last grid row. Its lone first vertex sits where the band starts (the bottom
+    // inner edge, or short of it by what the snap removed), so that the join has no area there either.
+    put(firstColumn, lastRow, uL, vB);
     for (std::int64_t k = 0; k < nx; ++k) {
         put(columns[k], lastRow, uL, vB);
         put(columns[k], bottom, uL, 0.0f);
@@ -307,15 +308,13 @@ FrameStrip buildFrameMesh(const Rect& frameRect, const Size& frameSize, float ma
     put(innerLeft, bottom, uL, 0.0f);
     assert(out == vertices.data() + vertices.size());
 
-    // The pieces tile the rectangle edge to edge when the margins leave an opening and at least one tile
-    // runs forward each way; the joins then have no area, unless the snap left the last grid row short of
-    // the bottom inner edge, where the bottom band's lone first vertex lies.
+    // The pieces tile the rectangle edge to edge, and the joins have no area, when the margins leave an
+    // opening and at least one tile runs forward each way.
     const bool opening = t >= 0.0 && b >= 0.0 && l >= 0.0 && r >= 0.0 && l + r < w && t + b < h;
     const bool tilesForward = stretched || ((mode == FrameScaleMode::RepeatY || slices.middleWidth > 0.0) &&
                                             (mode == FrameScaleMode::RepeatX || slices.middleHeight > 0.0));
     FrameStrip strip;
-    strip.coversOnce = opening && tilesForward && nx > 0 && ny > 0 &&
-                       static_cast<float>(lastRow) == static_cast<float>(innerBottom);
+    strip.coversOnce = opening && tilesForward && nx > 0 && ny > 0;
     strip.centreVertices = static_cast<std::size_t>(centre);
     return strip;
 }

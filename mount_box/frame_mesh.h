@@ -32,8 +32,7 @@ inline constexpr std::int64_t kMaxTiles = std::int64_t(1) << 18;
 // What the frame pass may know of a strip besides its vertices.
 struct FrameStrip {
     // No point of the canvas is covered twice: the pieces meet edge to edge and the joins have no area
-    // (margins of 0 or more that leave an opening, tiles of positive size, no remainder snapped off the last
-    // tile row).
+    // (margins of 0 or more that leave an opening, and at least one tile of positive size each way).
     bool coversOnce = false;
     // The strip begins with the middle's vertices; drawn from here on, it draws the rest alone.
     std::size_t centreVertices = 0;

@@ -170,7 +170,7 @@ TEST_P(TilesAcross, ColumnsAndTextureEnds) {
         EXPECT_NEAR(tile[3].u, c.lastTileUEnds[k], 1e-5);
         EXPECT_NEAR(tile[2].x - tile[0].x, c.columns[k + 1] - c.columns[k], 1e-4);
     }
-    EXPECT_NEAR(stripArea(floats), c.width * 30.0, 0.02);
+    EXPECT_NEAR(stripArea(floats), c.width * 30.0, 1e-3) << "snapped or not, the pieces add up to the rectangle";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -316,9 +316,13 @@ INSTANTIATE_TEST_SUITE_P(
                   false, 4},
         // Margins wider than the image: the second grid column lies before the first.
         StripCase{"BackwardTiles", {0, 0, 100, 100}, {30, 30}, {5, 5, 20, 20}, FrameScaleMode::RepeatXY, false, 30},
-        // D = 4.0005 snaps to 4: the last grid row stops 0.005 short of the bottom inner edge.
-        StripCase{"SnappedRows", {0, 0, 50, 50.005}, {30, 30}, {10, 10, 10, 10}, FrameScaleMode::RepeatXY, false,
-                  3 * (2 + 4 * 3)}),
+        // D = 4.0005 snaps to 4: the last grid row stops 0.005 short of the bottom inner edge, and the bottom
+        // band, its corners and the join to it start there.
+        StripCase{"SnappedRows", {0, 0, 50, 50.005}, {30, 30}, {10, 10, 10, 10}, FrameScaleMode::RepeatXY, true,
+                  3 * (2 + 4 * 3)},
+        // No tile across (0 < C <= 1): the joins of the top and bottom bands span the rectangle.
+        StripCase{"NoTileAcross", {0, 0, 35, 60}, {50, 30}, {10, 10, 20, 20}, FrameScaleMode::RepeatXY, false,
+                  4 * 2}),
     [](const testing::TestParamInfo<StripCase>& info) { return std::string(info.param.name); });
 
 // The most vertices any input can give, from the limits on the tiles.
@@ -445,7 +449,6 @@ TEST(FrameMeshTest, TiledStripCoversTheRectangleOnce) {
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     const FrameScaleMode modes[] = {FrameScaleMode::RepeatX, FrameScaleMode::RepeatY, FrameScaleMode::RepeatXY};
     std::vector<float> floats;
-    int checked = 0;
     for (int i = 0; i < 2000; ++i) {
         const Rect rect{unit(random) * 200 - 100, unit(random) * 200 - 100, 1 + unit(random) * 600,
                         1 + unit(random) * 600};
@@ -457,22 +460,11 @@ TEST(FrameMeshTest, TiledStripCoversTheRectangleOnce) {
         const float right = static_cast<float>(unit(random) * roomX * 0.49);
         const float top = static_cast<float>(unit(random) * roomY * 0.49);
         const float bottom = static_cast<float>(unit(random) * roomY * 0.49);
-        // A count within a thousandth above a whole number is snapped, which leaves slivers at the joins.
-        const auto nearlyWhole = [](double span, double middle) {
-            const double count = span / middle + 1.0;
-            return count - std::floor(count) < 0.002;
-        };
-        if (nearlyWhole(rect.width - left - right, frame.width - left - right) ||
-            nearlyWhole(rect.height - top - bottom, frame.height - top - bottom)) {
-            continue;
-        }
         const FrameStrip strip = buildFrameMesh(rect, frame, top, bottom, left, right, modes[i % 3], floats);
         EXPECT_TRUE(strip.coversOnce) << "case " << i;
         const double area = rect.width * rect.height;
         ASSERT_NEAR(stripArea(floats), area, area * 1e-5 + 1e-3) << "case " << i;
-        ++checked;
     }
-    EXPECT_GT(checked, 1900);
 }
 
 }  // namespace
