@@ -5,6 +5,7 @@
 #include "gl_core/render_lock.h"
 #include "gl_core/render_target_stack.h"
 #include "mount_box/commands.h"
+#include "mount_box/composite_renderer.h"
 #include "mount_box/effect_identity.h"
 
 namespace Brightloom::MountBox {
@@ -19,7 +20,8 @@ PF_Err GlobalSetup(PF_OutData* out_data) {
     RenderLock renderLock;
     CurrentContextGuard guard;
     ContextRegistry::createRoot();
-    // Process-wide objects that a setdown deleted are made anew here when missing.
+    // A setdown deleted the renderer; it is made anew (no GL call) for the renders to come.
+    if (!compositeRenderer) compositeRenderer = new CompositeRenderer();
     guard.restore();
     return PF_Err_NONE;
 }
@@ -31,7 +33,14 @@ PF_Err GlobalSetdown() {
     if (root && root->makeCurrent()) {
         // GL objects of the render target stack and of the effect's renderer are deleted here, in the root.
         RenderTargetStack::instance().destroy();
+    } else {
+        // Nothing can be deleted without a context of ours current: the objects go with the contexts
+        // destroyed below. Their names go too, since later contexts hand out the same ones.
+        RenderTargetStack::instance().forgetGLObjects();
+        if (compositeRenderer) compositeRenderer->forgetGLObjects();
     }
+    delete compositeRenderer;
+    compositeRenderer = nullptr;
     // Objects that need no GL context are freed here, with or without a root.
     ContextRegistry::destroyAll();
     guard.restore();

@@ -5,6 +5,10 @@
 #include "gl_core/render_target_stack.h"
 #include "gl_core/world_transfer.h"
 #include "mount_box/commands.h"
+#include "mount_box/composite_renderer.h"
+#include "mount_box/layer_upload.h"
+#include "mount_box/param_indices.h"
+#include "mount_box/read_params.h"
 
 #include <glbinding/gl/gl.h>
 
@@ -15,8 +19,8 @@ namespace Brightloom::MountBox {
 PF_Err Render(PF_InData* in_data, PF_ParamDef* params[], PF_LayerDef* output) {
     RenderLock renderLock;
     CurrentContextGuard guard;
-    // Without global setup (or after setdown) there is nothing to share with: touch no GL.
-    if (!ContextRegistry::root()) return PF_Err_INTERNAL_STRUCT_DAMAGED;
+    // Without global setup (or after setdown) there is nothing to share with and no renderer: touch no GL.
+    if (!ContextRegistry::root() || !compositeRenderer) return PF_Err_INTERNAL_STRUCT_DAMAGED;
 
     // A context that cannot be made current would send every GL call below into someone else's context.
     if (!ContextRegistry::contextForCurrentThread()->makeCurrent()) return PF_Err_INTERNAL_STRUCT_DAMAGED;
@@ -25,19 +29,31 @@ PF_Err Render(PF_InData* in_data, PF_ParamDef* params[], PF_LayerDef* output) {
     const std::uint64_t bytesPerPixel = 4;
     const gl::GLenum pixelType = gl::GL_UNSIGNED_BYTE;
     const float transferMultiplier = 1.0f;
-    // The canvas has the size of the effect's own layer.
-    if (!params || !params[0] || !output) return PF_Err_BAD_CALLBACK_PARAM;
-    const A_long width = params[0]->u.ld.width;
-    const A_long height = params[0]->u.ld.height;
+    if (!in_data || !params || !params[0] || !output) return PF_Err_BAD_CALLBACK_PARAM;
+    if (!in_data->inter.checkout_param || !in_data->inter.checkin_param) return PF_Err_INVALID_CALLBACK;
+    // The canvas has the size of the effect's own layer, whose pixels are not used.
+    const A_long width = params[kParamInput]->u.ld.width;
+    const A_long height = params[kParamInput]->u.ld.height;
+    const Size canvas{static_cast<double>(width), static_cast<double>(height)};
 
     // A target the driver cannot hold or make fails the render instead of giving an empty image; so does
     // GL running out of memory later (the uploads and the read-back throw GLOutOfMemory).
     if (!RenderTargetStack::instance().resize(width, height)) return PF_Err_OUT_OF_MEMORY;
     if (!RenderTargetStack::instance().begin()) return PF_Err_OUT_OF_MEMORY;
 
-    const PF_Err err = PF_Err_NONE;
-    // Upload of the layers, ReadParams into the renderer, draw and deletion of the layer textures go here;
-    // `err` takes the first error of the layer check-outs and check-ins.
+    // The first error of the layer check-outs and check-ins; the render still runs to its end.
+    PF_Err err = PF_Err_NONE;
+    UploadedLayer frame = uploadLayer(in_data, kParamFrameLayer, true, err);
+    UploadedLayer content = uploadLayer(in_data, kParamContentLayer, frame.present(), err);
+
+    // Parameters that could not be read leave the renderer with the values they fall back to; the render
+    // says so when no layer failed first.
+    const PF_Err paramsErr = ReadParams(in_data, *compositeRenderer);
+    if (err == PF_Err_NONE) err = paramsErr;
+
+    compositeRenderer->draw(content.texture.name(), transferMultiplier, canvas, frame.texture.name(), frame.multiplier,
+                            frame.size, content.size, content.opaque);
+    deleteLayerTextures(frame, content);
 
     RenderTargetStack::instance().finish(transferMultiplier);
     readbackWorld(width, height, output, in_data, WorldFormat::argb, bytesPerPixel, pixelType);

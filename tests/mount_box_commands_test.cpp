@@ -1,11 +1,6 @@
 // BL Mount Box driven through the stand-in host, command by command, with the host's manners checks after
 // every command.
-#include "effect_host/host.h"
-#include "effect_host/testing/problem_list.h"
-
-#include <win32_gl/test_control.h>
-
-#include <gtest/gtest.h>
+#include "tests/mount_box_host_test.h"
 
 #include <climits>
 #include <cstring>
@@ -14,52 +9,11 @@
 namespace Brightloom::EffectHost {
 namespace {
 
-using Testing::joined;
-
 constexpr PF_Err kContextFault = PF_Err_INTERNAL_STRUCT_DAMAGED;  // what a failed context creation returns
 
 bool sameBytes(const PF_OutData& a, const PF_OutData& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-class MountBoxTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { deliverable = Deliverable::load(BL_MOUNT_BOX_PATH); }
-    static void TearDownTestSuite() { deliverable.reset(); }
-
-    void SetUp() override {
-        win32gl_reset_controls();
-        host = std::make_unique<Host>(deliverable);
-    }
-    void TearDown() override {
-        win32gl_reset_controls();
-        if (setUp)
-            send(PF_Cmd_GLOBAL_SETDOWN);
-        host.reset();
-    }
-
-    // Sends a command and checks the effect's manners afterwards.
-    PF_Err send(PF_Cmd command) {
-        const PF_Err result = host->send(command);
-        EXPECT_TRUE(host->violations().empty()) << "command " << command << ":" << joined(host->violations());
-        if (command == PF_Cmd_GLOBAL_SETUP)
-            setUp = true;
-        if (command == PF_Cmd_GLOBAL_SETDOWN)
-            setUp = false;
-        return result;
-    }
-
-    // The GL context the host has current before each command, for both cases that matter: its own, or none.
-    static constexpr GlBeforeCommand kHostStates[] = {GlBeforeCommand::HostContext, GlBeforeCommand::NoContext};
-
-    CurrentGlContext expectedAfter(GlBeforeCommand state) {
-        return state == GlBeforeCommand::HostContext ? host->glContext().handles() : CurrentGlContext{};
-    }
-
-    static std::shared_ptr<Deliverable> deliverable;
-    std::unique_ptr<Host> host;
-    bool setUp = false;
-};
-
-std::shared_ptr<Deliverable> MountBoxTest::deliverable;
+class MountBoxTest : public MountBoxHostTest {};
 
 TEST_F(MountBoxTest, AboutWritesTheAboutText) {
     EXPECT_EQ(send(PF_Cmd_ABOUT), PF_Err_NONE);

@@ -5,6 +5,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -12,9 +14,16 @@ namespace {
 using Brightloom::BL_GL_CORE_NAMESPACE::RenderLock;
 
 TEST(RenderLockTest, NestsOnTheSameThread) {
-    RenderLock outer;
-    RenderLock inner;  // a render the host nests inside one of our callbacks
-    SUCCEED();
+    // On a thread of its own, so that a lock that does not nest fails the test instead of hanging it.
+    auto nested = std::make_shared<std::promise<void>>();
+    std::future<void> through = nested->get_future();
+    std::thread([nested] {
+        RenderLock outer;
+        RenderLock inner;  // a render the host nests inside one of our callbacks
+        nested->set_value();
+    }).detach();
+    EXPECT_EQ(through.wait_for(std::chrono::seconds(10)), std::future_status::ready)
+        << "the nested lock did not get through";
 }
 
 TEST(RenderLockTest, AnotherThreadWaitsUntilTheHolderIsDone) {

@@ -64,8 +64,12 @@ TEST_F(RenderTargetStackTest, ResizeMakesTheOutputRenderbufferAndTheFramebuffers
     gl::glGetRenderbufferParameteriv(gl::GL_RENDERBUFFER, gl::GL_RENDERBUFFER_SAMPLES, &value);
     EXPECT_EQ(value, 0);
 
+    // A new size replaces the output renderbuffer: one alive before and after. GL may hand out the old
+    // name again, so the count says whether the old one went; a different name must be dead.
     const gl::GLuint oldRenderbuffer = stack.outputRenderbuffer();
+    const int renderbuffersBefore = LiveGLObjects::now().renderbuffers;
     ASSERT_TRUE(resizeTarget(stack, 6, 3));
+    EXPECT_EQ(LiveGLObjects::now().renderbuffers, renderbuffersBefore) << "the old output renderbuffer is alive";
     if (oldRenderbuffer != stack.outputRenderbuffer()) {
         EXPECT_EQ(gl::glIsRenderbuffer(oldRenderbuffer), gl::GL_FALSE) << "the old output renderbuffer is alive";
     }

@@ -9,7 +9,7 @@
 #include "effect_test_host.h"
 #include "glide_pack/entry_point.h"
 #include "glide_pack/param_indices.h"
-#include "round_trip_benchmark.h"
+#include "round_trip_timing.h"
 
 namespace {
 
@@ -72,14 +72,18 @@ void glidePackRender(benchmark::State& state, bool everything) {
         state.SkipWithError("the effect does not render");
     }
     int frame = 0;
-    render_bench::reportFrameTimes(state, width, height, [&] {
+    render_bench::timeFrames(state, std::int64_t{width} * height, [&] {
         host.inData()->current_time = frame++;  // the wiggle moves from frame to frame
         if (send(PF_Cmd_RENDER) != PF_Err_NONE) state.SkipWithError("a render failed");
     });
     send(PF_Cmd_GLOBAL_SETDOWN);
 }
 
-BENCHMARK(render_bench::benchmarkRoundTrip)->Name("bareRoundTrip")->Args({1920, 1080})->Args({3840, 2160})
+void bareRoundTrip(benchmark::State& state) {
+    render_bench::bareRoundTrip(state, render_bench::AllocatorPolicy::LargeBuffersKept);
+}
+
+BENCHMARK(bareRoundTrip)->Args({1920, 1080})->Args({3840, 2160})
     ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 void glidePackEverythingOn(benchmark::State& state) { glidePackRender(state, true); }
 void glidePackProgressOnly(benchmark::State& state) { glidePackRender(state, false); }

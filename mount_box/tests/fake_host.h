@@ -1,5 +1,6 @@
 // A minimal hand-made host for calling EntryPointFunc directly: records of the host, a basic suite that
-// hands out the ANSI suite, an add-parameter callback that records each definition, and a string copy.
+// hands out the ANSI suite, an add-parameter callback that records each definition, check-out and check-in
+// callbacks that hand out no values, and a string copy.
 #pragma once
 
 #include <host_api/effect_api.h>
@@ -68,6 +69,16 @@ struct FakeHost {
         released.emplace_back(name, version);
         return 0;
     }
+    // Parameters as a host gives them before anyone chose a value: no layers, zero values.
+    static inline int checkouts = 0, checkins = 0;
+    static PF_Err checkoutParam(PF_ProgPtr, PF_ParamIndex, A_long, A_long, A_u_long, PF_ParamDef*) {
+        ++checkouts;
+        return PF_Err_NONE;
+    }
+    static PF_Err checkinParam(PF_ProgPtr, PF_ParamDef*) {
+        ++checkins;
+        return PF_Err_NONE;
+    }
     static PF_Err addParam(PF_ProgPtr, PF_ParamIndex index, PF_ParamDefPtr def) {
         PF_ParamDef copy;
         std::memcpy(&copy, def, sizeof copy);
@@ -84,6 +95,7 @@ struct FakeHost {
         failAddParamAt = 0;
         addParamError = PF_Err_NONE;
         strcpyCalls = 0;
+        checkouts = checkins = 0;
 
         std::memset(&inData, 0, sizeof inData);
         std::memset(&outData, 0, sizeof outData);
@@ -100,6 +112,8 @@ struct FakeHost {
         output.rowbytes = kCanvasSide * 4;
         output.data = outputPixels;
         inData.inter.add_param = &addParam;
+        inData.inter.checkout_param = &checkoutParam;
+        inData.inter.checkin_param = &checkinParam;
         inData.utils = &utils;
         inData.pica_basicP = &basic;
         inData.downsample_x = {1, 1};

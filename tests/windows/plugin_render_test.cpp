@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <thread>
 #include <vector>
@@ -60,6 +61,26 @@ TEST_P(PluginRender, FromASecondThreadMatchesLinux) {
     // context and the root.
     EXPECT_EQ(scene.setdown(), PF_Err_NONE);
     expectGoodManners(scene.host());
+}
+
+// Blank renders would agree on both platforms and prove nothing: every BL Mount Box scene with layers must
+// show the effect on Linux, and the one without layers must come out transparent black.
+TEST_P(PluginRender, LinuxRenderShowsTheEffect) {
+    const RenderScene& scene = GetParam();
+    if (scene.plugin != "BLMountBox")
+        GTEST_SKIP() << "a guard of BL Mount Box's scenes";
+    const World render = linuxRender();
+    std::uint64_t visible = 0;
+    for (int y = 0; y < render.height(); ++y)
+        for (int x = 0; x < render.width(); ++x)
+            visible += render.pixel(x, y).alpha > 0;
+    const std::uint64_t pixels = std::uint64_t(render.width()) * std::uint64_t(render.height());
+    if (scene.name == "mount_box_no_layers") {
+        EXPECT_EQ(visible, 0u) << "without a frame layer nothing is drawn";
+        EXPECT_EQ(render.countDifferences(World(render.width(), render.height())), 0u) << "every byte 0";
+    } else {
+        EXPECT_GE(visible * 4, pixels) << "only " << visible << " of " << pixels << " pixels are visible";
+    }
 }
 
 TEST_P(PluginRender, WindowsProgramWritesWhatLinuxWrites) {

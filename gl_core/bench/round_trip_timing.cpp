@@ -1,31 +1,45 @@
-#include "round_trip_benchmark.h"
+#include "round_trip_timing.h"
 
 #include <chrono>
 
+#include "effect_host/allocator_policy.h"
 #include "render_test_support.h"
 
 namespace render_bench {
 
 using namespace render_test;
 
-void reportFrameTimes(benchmark::State& state, std::int32_t width, std::int32_t height,
-                      const std::function<void()>& renderOnce) {
+bool useAllocatorPolicy(benchmark::State& state, AllocatorPolicy policy) {
+    const bool keep = policy == AllocatorPolicy::LargeBuffersKept;
+    state.SetLabel(keep ? "large buffers kept" : "default allocator");
+    if (keep && !Brightloom::EffectHost::keepLargeBuffers()) {
+        state.SkipWithError("the allocator refused the settings");
+        return false;
+    }
+    return true;
+}
+
+double timeFrames(benchmark::State& state, std::int64_t pixelsPerFrame, const std::function<void()>& renderFrame) {
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        renderOnce();
+        renderFrame();
         benchmark::ClobberMemory();
     }
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     const double frames = static_cast<double>(state.iterations());
-    state.counters["ms_per_frame"] = elapsed.count() * 1000.0 / frames;
-    state.counters["megapixels_per_s"] = frames * width * height / 1e6 / elapsed.count();
+    const double msPerFrame = frames > 0 ? elapsed.count() * 1000.0 / frames : 0.0;
+    state.counters["ms_per_frame"] = msPerFrame;
+    state.counters["megapixels_per_s"] = frames * static_cast<double>(pixelsPerFrame) / 1e6 / elapsed.count();
+    return msPerFrame;
 }
 
-void benchmarkRoundTrip(benchmark::State& state) {
+double bareRoundTrip(benchmark::State& state, AllocatorPolicy policy) {
+    if (!useAllocatorPolicy(state, policy)) return 0.0;
     const auto width = static_cast<std::int32_t>(state.range(0));
     const auto height = static_cast<std::int32_t>(state.range(1));
     mainContext();
     core::RenderTargetStack& stack = core::RenderTargetStack::instance();
+    double msPerFrame = 0.0;
     {
         FakeHost host;
         SamplingPass pass;
@@ -41,10 +55,11 @@ void benchmarkRoundTrip(benchmark::State& state) {
         if (output.at(width - 1, height - 1) != input.at(width - 1, height - 1)) {
             state.SkipWithError("the round trip does not return the image");
         }
-        reportFrameTimes(state, width, height, [&] { renderRoundTrip(host, pass, input, output); });
+        msPerFrame = timeFrames(state, std::int64_t{width} * height,
+                                [&] { renderRoundTrip(host, pass, input, output); });
     }
-    mainContext();
     stack.destroy();
+    return msPerFrame;
 }
 
 }  // namespace render_bench
