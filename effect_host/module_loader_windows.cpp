@@ -60,11 +60,11 @@ HMODULE loadLibrary(const std::string& path, DWORD flags, DWORD& error) {
     return module;
 }
 
-// The property list read from the module mapped as data, before any of its code runs; nullopt when the
-// module carries none.
+// The property list read from the module mapped as an image for its resources only (the system checks its
+// headers as for loading, and runs none of its code); nullopt when the module carries none.
 std::optional<std::vector<std::uint8_t>> readPipl(const std::string& path) {
     DWORD error = 0;
-    HMODULE data = loadLibrary(path, LOAD_LIBRARY_AS_DATAFILE, error);
+    HMODULE data = loadLibrary(path, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE, error);
     if (!data)
         throw HostError("cannot load " + path + ": " + systemMessage(error));
     std::optional<std::vector<std::uint8_t>> bytes;
