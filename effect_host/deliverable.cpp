@@ -2,6 +2,8 @@
 
 #include "effect_host/host_error.h"
 
+#include <cstdio>
+
 namespace Brightloom::EffectHost {
 
 namespace {
@@ -12,9 +14,10 @@ constexpr const char* kCodeEntryKey = "8664";
 }  // namespace
 
 std::shared_ptr<Deliverable> Deliverable::load(const std::string& path) {
+    // Everything the host can check is checked before the module's own code first runs, at load().
+    const std::unique_ptr<ModuleFile> file = openModule(path);
     auto deliverable = std::shared_ptr<Deliverable>(new Deliverable());
-    deliverable->module_ = loadModule(path);
-    deliverable->piplBytes_ = deliverable->module_->piplResource();
+    deliverable->piplBytes_ = file->piplResource();
     try {
         deliverable->pipl_ = parsePipl(deliverable->piplBytes_);
     } catch (const HostError& error) {
@@ -23,9 +26,14 @@ std::shared_ptr<Deliverable> Deliverable::load(const std::string& path) {
     const PiplProperty* entry = deliverable->pipl_.find(kCodeEntryKey);
     if (!entry)
         throw HostError(path + ": the property list names no code entry ('" + kCodeEntryKey + "')");
-    void* symbol = deliverable->module_->findSymbol(entry->value.text.c_str());
+    const std::string& entryName = entry->value.text;
+    file->requireOwnFunction(entryName);
+
+    std::fflush(stdout);  // what the host printed stays ahead of the module's output, even if it crashes
+    deliverable->module_ = file->load();
+    void* symbol = deliverable->module_->findSymbol(entryName.c_str());
     if (!symbol)
-        throw HostError(path + ": no exported '" + entry->value.text + "' as its property list names");
+        throw HostError(path + ": no exported '" + entryName + "' as its property list names");
     deliverable->entryPoint_ = reinterpret_cast<PF_EntryPointFunc>(symbol);
     return deliverable;
 }

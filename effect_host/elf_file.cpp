@@ -2,51 +2,159 @@
 
 #include "effect_host/host_error.h"
 
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 
 namespace Brightloom::EffectHost {
 
 namespace {
 
-// Offsets of the ELF64 records' fields (file header, section header, symbol).
+// The machine this host runs on: the only one whose modules it can load.
+#if defined(__x86_64__) || defined(_M_X64)
+constexpr std::uint64_t kThisMachine = 62;  // EM_X86_64
+constexpr const char* kThisMachineName = "x86-64";
+#elif defined(__aarch64__) || defined(_M_ARM64)
+constexpr std::uint64_t kThisMachine = 183;  // EM_AARCH64
+constexpr const char* kThisMachineName = "AArch64";
+#else
+#error "the stand-in host knows no ELF machine number for this processor"
+#endif
+
+// Offsets of the ELF64 records' fields (file header, program header, section header, symbol).
 constexpr std::uint64_t kHeaderSize = 64;
-constexpr std::uint64_t kSectionTableOffset = 40;
+constexpr std::uint64_t kTypeField = 16;
+constexpr std::uint64_t kMachineField = 18;
+constexpr std::uint64_t kVersionField = 20;
+constexpr std::uint64_t kProgramTableField = 32;
+constexpr std::uint64_t kSectionTableField = 40;
+constexpr std::uint64_t kProgramEntrySizeField = 54;
+constexpr std::uint64_t kProgramCountField = 56;
 constexpr std::uint64_t kSectionEntrySizeField = 58;
 constexpr std::uint64_t kSectionCountField = 60;
 constexpr std::uint64_t kSectionNamesIndexField = 62;
+constexpr std::uint64_t kProgramHeaderSize = 56;
 constexpr std::uint64_t kSectionHeaderSize = 64;
 constexpr std::uint64_t kSymbolSize = 24;
 
+constexpr std::uint64_t kCurrentVersion = 1;
+constexpr std::uint64_t kSharedObject = 3;  // ET_DYN
+constexpr std::uint32_t kSegmentLoad = 1;
+constexpr std::uint32_t kSegmentDynamic = 2;
 constexpr std::uint32_t kSectionTypeNoBits = 8;
 constexpr std::uint32_t kSectionTypeDynamicSymbols = 11;
 constexpr std::uint64_t kExtendedIndex = 0xffff;
+constexpr std::uint64_t kFirstReservedIndex = 0xff00;  // SHN_LORESERVE: absolute, common, extended, ...
+
+constexpr std::uint8_t kBindingGlobal = 1;
+constexpr std::uint8_t kBindingWeak = 2;
+constexpr std::uint8_t kTypeFunction = 2;
+constexpr std::uint8_t kVisibilityDefault = 0;
+constexpr std::uint8_t kVisibilityProtected = 3;
+
+struct Segment {
+    std::uint32_t type;
+    std::uint64_t offset;
+    std::uint64_t address;
+    std::uint64_t fileSize;
+    std::uint64_t memorySize;
+};
+
+// True when [address, address + size) lies within the memory that `segment` maps.
+bool mapsRange(const Segment& segment, std::uint64_t address, std::uint64_t size) {
+    if (address < segment.address)
+        return false;
+    const std::uint64_t start = address - segment.address;
+    return start <= segment.memorySize && size <= segment.memorySize - start;
+}
 
 }  // namespace
 
 ElfFile ElfFile::read(const std::string& path) {
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    if (error)
+        throw HostError(path + ": " + error.message());
+    if (!std::filesystem::is_regular_file(status))
+        throw HostError(path + ": not a regular file");
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in)
-        throw HostError("cannot open " + path);
+        throw HostError(path + ": cannot be opened for reading");
     const std::streamoff length = in.tellg();
     if (length < 0 || std::uint64_t(length) > kMaxFileBytes)
         throw HostError(path + ": file too large to inspect");
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
     in.seekg(0);
     if (!in.read(reinterpret_cast<char*>(bytes.data()), length))
-        throw HostError("cannot read " + path);
+        throw HostError(path + ": cannot be read");
     return ElfFile(std::move(bytes), path);
 }
 
 ElfFile::ElfFile(std::vector<std::uint8_t> bytes, std::string label) : bytes_(std::move(bytes)), label_(std::move(label)) {
-    require(0, kHeaderSize, "file header");
-    if (bytes_[0] != 0x7f || bytes_[1] != 'E' || bytes_[2] != 'L' || bytes_[3] != 'F')
+    checkFileHeader();
+    checkSegments();
+    readSections();
+}
+
+void ElfFile::checkFileHeader() const {
+    if (bytes_.size() < 4 || bytes_[0] != 0x7f || bytes_[1] != 'E' || bytes_[2] != 'L' || bytes_[3] != 'F')
         fail("not an ELF file");
+    require(0, kHeaderSize, "file header");
     if (bytes_[4] != 2)
         fail("not a 64-bit ELF file");
     if (bytes_[5] != 1)
         fail("not a little-endian ELF file");
+    if (bytes_[6] != kCurrentVersion || read32(kVersionField) != kCurrentVersion)
+        fail("unknown ELF version");
+    if (read16(kTypeField) != kSharedObject)
+        fail("not a shared object (ELF type " + std::to_string(read16(kTypeField)) + ")");
+    if (read16(kMachineField) != kThisMachine)
+        fail("built for ELF machine " + std::to_string(read16(kMachineField)) + ", not for " + kThisMachineName);
+}
 
-    const std::uint64_t tableOffset = read64(kSectionTableOffset);
+// The segments that the system loader maps: each must lie in the file (the loader maps file pages, and a
+// page past the end faults on its first touch), and the dynamic segment, which the loader reads from
+// memory, within what the loadable segments map.
+void ElfFile::checkSegments() const {
+    const std::uint64_t tableOffset = read64(kProgramTableField);
+    const std::uint64_t entrySize = read16(kProgramEntrySizeField);
+    const std::uint64_t count = read16(kProgramCountField);
+    if (entrySize != kProgramHeaderSize)
+        fail("program header entries of " + std::to_string(entrySize) + " bytes, expected " +
+             std::to_string(kProgramHeaderSize));
+    require(tableOffset, count * kProgramHeaderSize, "program header table");
+
+    std::vector<Segment> segments;
+    for (std::uint64_t i = 0; i < count; ++i) {
+        const std::uint64_t at = tableOffset + i * kProgramHeaderSize;
+        const Segment segment{static_cast<std::uint32_t>(read32(at)), read64(at + 8), read64(at + 16),
+                              read64(at + 32), read64(at + 40)};
+        const std::string name =
+            (segment.type == kSegmentLoad ? "loadable segment " : "segment ") + std::to_string(i);
+        require(segment.offset, segment.fileSize, name);
+        if (segment.type == kSegmentLoad && segment.fileSize > segment.memorySize)
+            fail(name + " holds more file bytes than memory");
+        segments.push_back(segment);
+    }
+    std::vector<Segment> loads;
+    for (const Segment& segment : segments)
+        if (segment.type == kSegmentLoad)
+            loads.push_back(segment);
+    if (loads.empty())
+        fail("no loadable segment");
+    for (const Segment& dynamic : segments) {
+        if (dynamic.type != kSegmentDynamic)
+            continue;
+        bool mapped = false;
+        for (const Segment& load : loads)
+            mapped = mapped || mapsRange(load, dynamic.address, dynamic.memorySize);
+        if (!mapped)
+            fail("dynamic segment lies outside the loadable segments");
+    }
+}
+
+void ElfFile::readSections() {
+    const std::uint64_t tableOffset = read64(kSectionTableField);
     const std::uint64_t entrySize = read16(kSectionEntrySizeField);
     std::uint64_t count = read16(kSectionCountField);
     std::uint64_t namesIndex = read16(kSectionNamesIndexField);
@@ -73,26 +181,26 @@ ElfFile::ElfFile(std::vector<std::uint8_t> bytes, std::string label) : bytes_(st
         section.link = static_cast<std::uint32_t>(read32(at + 40));
         section.entrySize = read64(at + 56);
         if (section.type != kSectionTypeNoBits)
-            require(section.offset, section.size, "section contents");
+            require(section.offset, section.size, "contents of section " + std::to_string(i));
         sections_.push_back(section);
     }
+    if (namesIndex == 0)
+        return;  // sections without names
     if (namesIndex >= sections_.size())
         fail("section name table index out of range");
-    const Section names = sections_[namesIndex];
-    for (Section& section : sections_)
-        section.name = stringAt(names, section.nameOffset);
-}
-
-std::vector<std::string> ElfFile::sectionNames() const {
-    std::vector<std::string> names;
-    for (const Section& section : sections_)
-        names.push_back(section.name);
-    return names;
+    const Section& names = sections_[namesIndex];
+    requireStringTable(names, "section name table");
+    for (std::size_t i = 0; i < sections_.size(); ++i)
+        if (sections_[i].nameOffset >= names.size)
+            fail("name of section " + std::to_string(i) + " lies outside the section name table");
+    namesIndex_ = static_cast<std::size_t>(namesIndex);
 }
 
 std::optional<std::vector<std::uint8_t>> ElfFile::section(const std::string& name) const {
+    if (namesIndex_ == 0)
+        return std::nullopt;
     for (const Section& section : sections_) {
-        if (section.name != name)
+        if (!nameIs(sections_[namesIndex_], section.nameOffset, name))
             continue;
         if (section.type == kSectionTypeNoBits)
             return std::vector<std::uint8_t>();
@@ -102,8 +210,8 @@ std::optional<std::vector<std::uint8_t>> ElfFile::section(const std::string& nam
     return std::nullopt;
 }
 
-std::vector<DynamicSymbol> ElfFile::dynamicSymbols() const {
-    std::vector<DynamicSymbol> symbols;
+template <class Visit>
+void ElfFile::visitDynamicSymbols(Visit visit) const {
     for (const Section& table : sections_) {
         if (table.type != kSectionTypeDynamicSymbols)
             continue;
@@ -112,19 +220,45 @@ std::vector<DynamicSymbol> ElfFile::dynamicSymbols() const {
         if (table.link >= sections_.size())
             fail("dynamic symbol string table index out of range");
         const Section& strings = sections_[table.link];
-        for (std::uint64_t at = table.offset; at + kSymbolSize <= table.offset + table.size; at += kSymbolSize) {
-            DynamicSymbol symbol;
-            symbol.name = stringAt(strings, read32(at));
-            if (symbol.name.empty())
-                continue;
-            const std::uint64_t info = bytes_[at + 4];
-            symbol.binding = static_cast<std::uint8_t>(info >> 4);
-            symbol.type = static_cast<std::uint8_t>(info & 0xf);
+        requireStringTable(strings, "dynamic symbol string table");
+        for (std::uint64_t i = 0; i < table.size / kSymbolSize; ++i) {
+            const std::uint64_t at = table.offset + i * kSymbolSize;
+            const std::uint64_t nameOffset = read32(at);
+            if (nameOffset >= strings.size)
+                fail("name of dynamic symbol " + std::to_string(i) + " lies outside its string table");
+            DynamicSymbol symbol;  // without its name, which the visitor reads only when it needs it
+            symbol.binding = static_cast<std::uint8_t>(bytes_[at + 4] >> 4);
+            symbol.type = static_cast<std::uint8_t>(bytes_[at + 4] & 0xf);
+            symbol.visibility = static_cast<std::uint8_t>(bytes_[at + 5] & 0x3);
             symbol.sectionIndex = static_cast<std::uint16_t>(read16(at + 6));
-            symbols.push_back(symbol);
+            visit(strings, nameOffset, symbol);
         }
     }
+}
+
+std::vector<DynamicSymbol> ElfFile::dynamicSymbols() const {
+    std::vector<DynamicSymbol> symbols;
+    visitDynamicSymbols([&](const Section& strings, std::uint64_t nameOffset, DynamicSymbol symbol) {
+        symbol.name = stringAt(strings, nameOffset);
+        if (!symbol.name.empty())
+            symbols.push_back(std::move(symbol));
+    });
     return symbols;
+}
+
+bool ElfFile::exportsOwnFunction(const std::string& name) const {
+    bool exported = false;
+    visitDynamicSymbols([&](const Section& strings, std::uint64_t nameOffset, const DynamicSymbol& symbol) {
+        const bool visible = symbol.binding == kBindingGlobal || symbol.binding == kBindingWeak;
+        const bool ownSection = symbol.sectionIndex != 0 && symbol.sectionIndex < kFirstReservedIndex &&
+                                symbol.sectionIndex < sections_.size();
+        const bool exportedVisibility =
+            symbol.visibility == kVisibilityDefault || symbol.visibility == kVisibilityProtected;
+        if (visible && ownSection && exportedVisibility && symbol.type == kTypeFunction &&
+            nameIs(strings, nameOffset, name))
+            exported = true;
+    });
+    return exported;
 }
 
 std::uint64_t ElfFile::read16(std::uint64_t offset) const {
@@ -140,21 +274,30 @@ std::uint64_t ElfFile::read64(std::uint64_t offset) const {
     return read32(offset) | read32(offset + 4) << 32;
 }
 
-void ElfFile::require(std::uint64_t offset, std::uint64_t size, const char* what) const {
+void ElfFile::require(std::uint64_t offset, std::uint64_t size, const std::string& what) const {
     if (offset > bytes_.size() || size > bytes_.size() - offset)
-        fail(std::string(what) + " runs past the end of the file");
+        fail(what + " runs past the end of the file");
+}
+
+// A string table ends with a zero byte, so every string that starts inside it ends inside it.
+void ElfFile::requireStringTable(const Section& table, const char* what) const {
+    if (table.type == kSectionTypeNoBits || table.size == 0)
+        fail(std::string(what) + " is empty");
+    if (bytes_[table.offset + table.size - 1] != 0)
+        fail(std::string(what) + " does not end with a zero byte");
+}
+
+// Compares in place, so that looking a name up copies nothing however the table is laid out.
+bool ElfFile::nameIs(const Section& table, std::uint64_t offset, const std::string& name) const {
+    const std::uint64_t room = table.size - offset;  // offset < size, checked when the table was read
+    if (name.size() >= room)
+        return false;
+    const std::uint8_t* text = bytes_.data() + table.offset + offset;
+    return std::memcmp(text, name.data(), name.size()) == 0 && text[name.size()] == 0;
 }
 
 std::string ElfFile::stringAt(const Section& table, std::uint64_t offset) const {
-    if (table.type == kSectionTypeNoBits || offset >= table.size)
-        fail("string offset out of range");
-    std::string text;
-    for (std::uint64_t at = table.offset + offset; at < table.offset + table.size; ++at) {
-        if (bytes_[at] == 0)
-            return text;
-        text.push_back(static_cast<char>(bytes_[at]));
-    }
-    fail("unterminated string");
+    return std::string(reinterpret_cast<const char*>(bytes_.data() + table.offset + offset));
 }
 
 void ElfFile::fail(const std::string& problem) const {

@@ -23,25 +23,25 @@ PF_Handle HandleTable::create(A_HandleSize size) {
     block->memory.reset(new (std::nothrow) unsigned char[size > 0 ? size : 1]());
     if (!block->memory)
         return nullptr;
-    block->data = block->memory.get();
     block->size = size;
-    PF_Handle handle = &block->data;
-    blocks_[handle] = std::move(block);
+    PF_Handle handle = slots_.take();
+    if (!handle)
+        return nullptr;
+    *handle = block->memory.get();
+    blocks_.emplace(handle, std::move(block));
     return handle;
 }
 
 HandleTable::Block* HandleTable::find(PF_Handle handle, const char* operation,
                                       std::vector<std::string>& problems) const {
     const auto found = blocks_.find(handle);
-    if (found == blocks_.end()) {
-        problems.push_back(std::string(operation) + " of " + describe(handle) + ", which the host never made");
-        return nullptr;
-    }
-    if (found->second->disposed) {
+    if (found != blocks_.end())
+        return found->second.get();
+    if (slots_.handedOut(handle))
         problems.push_back(std::string(operation) + " of " + describe(handle) + " after it was disposed");
-        return nullptr;
-    }
-    return found->second.get();
+    else
+        problems.push_back(std::string(operation) + " of " + describe(handle) + ", which the host never made");
+    return nullptr;
 }
 
 void* HandleTable::lock(PF_Handle handle, std::vector<std::string>& problems) {
@@ -49,7 +49,7 @@ void* HandleTable::lock(PF_Handle handle, std::vector<std::string>& problems) {
     if (!block)
         return nullptr;
     ++block->locks;
-    return block->data;
+    return block->memory.get();
 }
 
 void HandleTable::unlock(PF_Handle handle, std::vector<std::string>& problems) {
@@ -69,10 +69,8 @@ void HandleTable::dispose(PF_Handle handle, std::vector<std::string>& problems) 
         return;
     if (block->locks > 0)
         problems.push_back("dispose of " + describe(handle) + " while it is locked");
-    block->disposed = true;
-    block->locks = 0;
-    block->memory.reset();
-    block->data = nullptr;
+    slots_.giveBack(handle);
+    blocks_.erase(handle);
 }
 
 A_HandleSize HandleTable::size(PF_Handle handle, std::vector<std::string>& problems) const {
@@ -82,7 +80,7 @@ A_HandleSize HandleTable::size(PF_Handle handle, std::vector<std::string>& probl
 
 void HandleTable::reportOutstanding(std::vector<std::string>& problems) {
     for (auto& [handle, block] : blocks_) {
-        if (block->disposed || block->reported)
+        if (block->reported)
             continue;
         block->reported = true;
         problems.push_back(describe(handle) + " of " + std::to_string(block->size) + " bytes not disposed" +
@@ -91,10 +89,7 @@ void HandleTable::reportOutstanding(std::vector<std::string>& problems) {
 }
 
 int HandleTable::live() const {
-    int count = 0;
-    for (const auto& entry : blocks_)
-        count += entry.second->disposed ? 0 : 1;
-    return count;
+    return static_cast<int>(blocks_.size());
 }
 
 }  // namespace Brightloom::EffectHost

@@ -1,7 +1,11 @@
 // The host's memory handles ("PF Handle Suite"): allocation with a size limit, lock counts, and the records
-// needed to catch leaks, double disposal, lock imbalance and handles the host never made. Disposed handles
-// keep their record (without memory), so that an address is never handed out twice.
+// needed to catch leaks, double disposal, lock imbalance and handles the host never made. A handle is the
+// address of a slot holding its memory's address. Disposing frees the memory and the record; the slot's
+// address is never handed out again (HandleSlots), so that a disposed handle is always told apart from a
+// newer one while the table's memory stays bounded by the handles alive.
 #pragma once
+
+#include "effect_host/handle_slots.h"
 
 #include <host_api/effect_api.h>
 
@@ -27,17 +31,18 @@ public:
     // At the end of a command: handles still alive or still locked, each reported once.
     void reportOutstanding(std::vector<std::string>& problems);
     int live() const;
+    // Memory held for the handles' slots (not their contents).
+    std::size_t slotBytes() const { return slots_.residentBytes(); }
 
 private:
     struct Block {
-        void* data = nullptr;  // first member: a PF_Handle points here, so *handle is the memory
         A_HandleSize size = 0;
         int locks = 0;
-        bool disposed = false;
         bool reported = false;
         std::unique_ptr<unsigned char[]> memory;
     };
-    std::map<PF_Handle, std::unique_ptr<Block>> blocks_;
+    HandleSlots slots_;
+    std::map<PF_Handle, std::unique_ptr<Block>> blocks_;  // live handles only
 
     Block* find(PF_Handle handle, const char* operation, std::vector<std::string>& problems) const;
 };

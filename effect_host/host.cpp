@@ -3,6 +3,7 @@
 #include "effect_host/host_callbacks.h"
 #include "effect_host/host_error.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace Brightloom::EffectHost {
@@ -177,6 +178,7 @@ PF_Err Host::send(PF_Cmd command) {
 
     PF_Err result = PF_Err_NONE;
     std::string escaped;
+    std::fflush(stdout);  // what the host printed stays ahead of the effect's output, even if it crashes
     try {
         result = deliverable_->entryPoint()(command, &in, &outData_, pointers.data(), output, nullptr);
     } catch (const std::exception& error) {

@@ -1,10 +1,15 @@
-// Loads deliverables with the dynamic loader and reads their property list from the module file.
+// Loads deliverables with the dynamic loader, after reading the module file with the host's ELF reader: a
+// file the reader refuses never reaches dlopen, and the property list and the exported functions are taken
+// from the very bytes that were checked.
 #include "effect_host/module_loader.h"
 
 #include "effect_host/elf_file.h"
 #include "effect_host/host_error.h"
 
 #include <dlfcn.h>
+#include <link.h>
+
+#include <filesystem>
 
 namespace Brightloom::EffectHost {
 
@@ -17,13 +22,9 @@ public:
     PosixModule(const PosixModule&) = delete;
     PosixModule& operator=(const PosixModule&) = delete;
 
-    void* findSymbol(const char* name) const override { return dlsym(handle_, name); }
-
-    std::vector<std::uint8_t> piplResource() const override {
-        auto section = ElfFile::read(path_).section(".pipl");
-        if (!section)
-            throw HostError(path_ + ": no property list (no .pipl section)");
-        return *section;
+    void* findSymbol(const char* name) const override {
+        void* symbol = dlsym(handle_, name);
+        return symbol && inThisModule(symbol) ? symbol : nullptr;
     }
 
     const std::string& path() const override { return path_; }
@@ -31,20 +32,63 @@ public:
 private:
     void* handle_;
     std::string path_;
+
+    // dlsym also searches the module's dependencies: the object holding the address tells whose it is.
+    bool inThisModule(void* address) const {
+        Dl_info info;
+        link_map* owner = nullptr;
+        link_map* own = nullptr;
+        return dladdr1(address, &info, reinterpret_cast<void**>(&owner), RTLD_DL_LINKMAP) != 0 &&
+               dlinfo(handle_, RTLD_DI_LINKMAP, &own) == 0 && owner == own;
+    }
+};
+
+class PosixModuleFile final : public ModuleFile {
+public:
+    PosixModuleFile(std::string path, ElfFile elf) : path_(std::move(path)), elf_(std::move(elf)) {}
+
+    std::vector<std::uint8_t> piplResource() const override {
+        auto section = elf_.section(".pipl");
+        if (!section)
+            throw HostError(path_ + ": no property list (no .pipl section)");
+        return *section;
+    }
+
+    void requireOwnFunction(const std::string& name) const override {
+        if (!elf_.exportsOwnFunction(name))
+            throw HostError(path_ + ": exports no function '" + name +
+                            "' of its own (the entry point its property list names)");
+    }
+
+    std::unique_ptr<LoadedModule> load() const override {
+        dlerror();
+        void* handle = dlopen(path_.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
+            const char* message = dlerror();
+            throw HostError("cannot load " + path_ + ": " + (message ? message : "unknown error"));
+        }
+        return std::make_unique<PosixModule>(handle, path_);
+    }
+
+private:
+    std::string path_;  // absolute
+    ElfFile elf_;
 };
 
 }  // namespace
 
-std::unique_ptr<LoadedModule> loadModule(const std::string& path) {
-    // A bare file name would send the loader through the library search path instead of this directory.
-    const std::string file = path.find('/') == std::string::npos ? "./" + path : path;
-    dlerror();
-    void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        const char* message = dlerror();
-        throw HostError("cannot load " + path + ": " + (message ? message : "unknown error"));
+std::unique_ptr<ModuleFile> openModule(const std::string& path) {
+    // By its absolute path, so that a bare file name never sends the loader through the library search path
+    // and the file checked here is the one loaded (unless it is replaced in between).
+    std::error_code error;
+    const std::string absolute = std::filesystem::absolute(path, error).string();
+    if (error)
+        throw HostError("cannot load " + path + ": " + error.message());
+    try {
+        return std::make_unique<PosixModuleFile>(absolute, ElfFile::read(absolute));
+    } catch (const HostError& problem) {
+        throw HostError(std::string("cannot load ") + problem.what());
     }
-    return std::make_unique<PosixModule>(handle, file);
 }
 
 }  // namespace Brightloom::EffectHost

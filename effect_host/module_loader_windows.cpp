@@ -1,5 +1,6 @@
-// Loads deliverables as the host does on Windows: the system loader, the exported entry point, and the
-// property list from the module's resources (type "PIPL", id 16000, US English).
+// Loads deliverables as the host does on Windows: the property list from the module's resources (type
+// "PIPL", id 16000, US English), then the system loader by the module's full path and the exported entry
+// point.
 #include "effect_host/module_loader.h"
 
 #include "effect_host/host_error.h"
@@ -8,6 +9,8 @@
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
+
+#include <optional>
 
 namespace Brightloom::EffectHost {
 
@@ -41,19 +44,6 @@ public:
         return reinterpret_cast<void*>(GetProcAddress(module_, name));
     }
 
-    std::vector<std::uint8_t> piplResource() const override {
-        HRSRC resource = FindResourceExA(module_, "PIPL", MAKEINTRESOURCEA(kPiplResourceId), kUsEnglish);
-        if (!resource)
-            throw HostError(path_ + ": no property list (no resource PIPL 16000 in US English)");
-        const DWORD size = SizeofResource(module_, resource);
-        HGLOBAL loaded = LoadResource(module_, resource);
-        const void* bytes = loaded ? LockResource(loaded) : nullptr;
-        if (!bytes)
-            throw HostError(path_ + ": cannot load its property list: " + systemMessage(GetLastError()));
-        const auto* first = static_cast<const std::uint8_t*>(bytes);
-        return std::vector<std::uint8_t>(first, first + size);
-    }
-
     const std::string& path() const override { return path_; }
 
 private:
@@ -61,17 +51,81 @@ private:
     std::string path_;
 };
 
+// Loads a module with the system's error boxes off: the caller reports a missing module or import.
+HMODULE loadLibrary(const std::string& path, DWORD flags, DWORD& error) {
+    const UINT previousMode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+    HMODULE module = LoadLibraryExA(path.c_str(), nullptr, flags);
+    error = GetLastError();
+    SetErrorMode(previousMode);
+    return module;
+}
+
+// The property list read from the module mapped as an image for its resources only (the system checks its
+// headers as for loading, and runs none of its code); nullopt when the module carries none.
+std::optional<std::vector<std::uint8_t>> readPipl(const std::string& path) {
+    DWORD error = 0;
+    HMODULE data = loadLibrary(path, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE, error);
+    if (!data)
+        throw HostError("cannot load " + path + ": " + systemMessage(error));
+    std::optional<std::vector<std::uint8_t>> bytes;
+    HRSRC resource = FindResourceExA(data, "PIPL", MAKEINTRESOURCEA(kPiplResourceId), kUsEnglish);
+    if (resource) {
+        const DWORD size = SizeofResource(data, resource);
+        HGLOBAL loaded = LoadResource(data, resource);
+        const auto* first = static_cast<const std::uint8_t*>(loaded ? LockResource(loaded) : nullptr);
+        if (!first) {
+            const DWORD lockError = GetLastError();
+            FreeLibrary(data);
+            throw HostError(path + ": cannot load its property list: " + systemMessage(lockError));
+        }
+        bytes.emplace(first, first + size);
+    }
+    FreeLibrary(data);
+    return bytes;
+}
+
+class Win32ModuleFile final : public ModuleFile {
+public:
+    explicit Win32ModuleFile(std::string path) : path_(std::move(path)), pipl_(readPipl(path_)) {}
+
+    std::vector<std::uint8_t> piplResource() const override {
+        if (!pipl_)
+            throw HostError(path_ + ": no property list (no resource PIPL 16000 in US English)");
+        return *pipl_;
+    }
+
+    // GetProcAddress finds only the module's own exports.
+    void requireOwnFunction(const std::string&) const override {}
+
+    std::unique_ptr<LoadedModule> load() const override {
+        // The altered search path looks for the module's own imports next to it, not next to the host.
+        DWORD error = 0;
+        HMODULE module = loadLibrary(path_, LOAD_WITH_ALTERED_SEARCH_PATH, error);
+        if (!module)
+            throw HostError("cannot load " + path_ + ": " + systemMessage(error));
+        return std::make_unique<Win32Module>(module, path_);
+    }
+
+private:
+    std::string path_;  // full
+    std::optional<std::vector<std::uint8_t>> pipl_;
+};
+
+// The full path of a file: the loader is never left to search the DLL search order for it.
+std::string fullPath(const std::string& path) {
+    const DWORD needed = GetFullPathNameA(path.c_str(), 0, nullptr, nullptr);
+    std::string full(needed, '\0');
+    const DWORD written = needed ? GetFullPathNameA(path.c_str(), needed, full.data(), nullptr) : 0;
+    if (written == 0 || written >= needed)
+        throw HostError("cannot load " + path + ": " + systemMessage(GetLastError()));
+    full.resize(written);
+    return full;
+}
+
 }  // namespace
 
-std::unique_ptr<LoadedModule> loadModule(const std::string& path) {
-    // No error boxes from the system when a module or one of its imports is missing: the caller reports.
-    const UINT previousMode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-    HMODULE module = LoadLibraryA(path.c_str());
-    const DWORD error = GetLastError();
-    SetErrorMode(previousMode);
-    if (!module)
-        throw HostError("cannot load " + path + ": " + systemMessage(error));
-    return std::make_unique<Win32Module>(module, path);
+std::unique_ptr<ModuleFile> openModule(const std::string& path) {
+    return std::make_unique<Win32ModuleFile>(fullPath(path));
 }
 
 }  // namespace Brightloom::EffectHost

@@ -31,9 +31,6 @@ public:
     // made current; the destructor then makes none either.
     void forgetGLObjects();
 
-    // Drops every GL name without a GL call (see OpenglShader::forgetProgram).
-    void forgetGLObjects();
-
 private:
     FullScreenQuad quad;
     OpenglShader shader;

@@ -5,11 +5,39 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
 
 namespace Brightloom::EffectHost {
 namespace {
 
-// Writes a small ELF64 file by hand: header, section contents, then the section table.
+// Little-endian fields of a file image.
+void put(std::vector<std::uint8_t>& file, std::size_t at, std::uint64_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+        file.at(at + std::size_t(i)) = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+std::uint64_t get(const std::vector<std::uint8_t>& file, std::size_t at, int bytes) {
+    std::uint64_t value = 0;
+    for (int i = 0; i < bytes; ++i)
+        value |= std::uint64_t(file.at(at + std::size_t(i))) << (8 * i);
+    return value;
+}
+
+// Where the records of a file image sit, read from its file header.
+std::size_t programHeaderAt(const std::vector<std::uint8_t>& file, std::size_t index) {
+    return get(file, 32, 8) + index * 56;
+}
+std::size_t sectionHeaderAt(const std::vector<std::uint8_t>& file, std::size_t index) {
+    return get(file, 40, 8) + index * 64;
+}
+
+constexpr std::uint16_t kX86_64 = 62;
+
+// Writes a small ELF64 shared object by hand: file header, two program headers (one loadable segment
+// covering the whole file, and a dynamic segment inside it), section contents, then the section table
+// (the null section, the added sections, and the name table last).
 class ElfBuilder {
 public:
     struct Section {
@@ -35,9 +63,17 @@ public:
         names.insert(names.end(), namesName.begin(), namesName.end());
         names.push_back(0);
 
-        std::vector<std::uint8_t> file(64, 0);
+        constexpr std::size_t kProgramHeaders = 2;
+        std::vector<std::uint8_t> file(64 + kProgramHeaders * 56, 0);
         const std::uint8_t ident[] = {0x7f, 'E', 'L', 'F', 2, 1, 1};
         std::memcpy(file.data(), ident, sizeof ident);
+        put(file, 16, 3, 2);  // a shared object
+        put(file, 18, kX86_64, 2);
+        put(file, 20, 1, 4);
+        put(file, 32, 64, 8);
+        put(file, 54, 56, 2);
+        put(file, 56, kProgramHeaders, 2);
+
         std::vector<std::uint64_t> offsets;
         for (const Section& section : sections_) {
             offsets.push_back(file.size());
@@ -56,22 +92,20 @@ public:
         put(file, 62, count - 1, 2);
         file.resize(file.size() + 64, 0);  // the null section
         for (std::size_t i = 0; i < sections_.size(); ++i)
-            header(file, nameOffsets[i], sections_[i].type, offsets[i], sections_[i].data.size(), sections_[i].link,
-                   sections_[i].entrySize);
-        header(file, namesOffset, 3, namesAt, names.size(), 0, 0);
-        return file;
-    }
+            sectionHeader(file, nameOffsets[i], sections_[i].type, offsets[i], sections_[i].data.size(),
+                          sections_[i].link, sections_[i].entrySize);
+        sectionHeader(file, namesOffset, 3, namesAt, names.size(), 0, 0);
 
-    static void put(std::vector<std::uint8_t>& file, std::size_t at, std::uint64_t value, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            file[at + std::size_t(i)] = static_cast<std::uint8_t>(value >> (8 * i));
+        segment(file, 0, 1, 0, file.size());  // everything, loaded at address 0
+        segment(file, 1, 2, 64, 16);          // "dynamic": somewhere inside it
+        return file;
     }
 
 private:
     std::vector<Section> sections_;
 
-    static void header(std::vector<std::uint8_t>& file, std::uint32_t name, std::uint32_t type, std::uint64_t offset,
-                       std::uint64_t size, std::uint32_t link, std::uint64_t entrySize) {
+    static void sectionHeader(std::vector<std::uint8_t>& file, std::uint32_t name, std::uint32_t type,
+                              std::uint64_t offset, std::uint64_t size, std::uint32_t link, std::uint64_t entrySize) {
         const std::size_t at = file.size();
         file.resize(at + 64, 0);
         put(file, at, name, 4);
@@ -81,39 +115,82 @@ private:
         put(file, at + 40, link, 4);
         put(file, at + 56, entrySize, 8);
     }
+
+    // A segment whose file bytes are mapped at the address equal to their offset.
+    static void segment(std::vector<std::uint8_t>& file, std::size_t index, std::uint32_t type, std::uint64_t offset,
+                        std::uint64_t size) {
+        const std::size_t at = programHeaderAt(file, index);
+        put(file, at, type, 4);
+        put(file, at + 8, offset, 8);
+        put(file, at + 16, offset, 8);
+        put(file, at + 32, size, 8);
+        put(file, at + 40, size, 8);
+    }
 };
 
-std::vector<std::uint8_t> symbol(std::uint32_t name, std::uint8_t info, std::uint16_t section) {
+std::vector<std::uint8_t> symbol(std::uint32_t name, std::uint8_t info, std::uint16_t section,
+                                 std::uint8_t other = 0) {
     std::vector<std::uint8_t> entry(24, 0);
-    ElfBuilder::put(entry, 0, name, 4);
+    put(entry, 0, name, 4);
     entry[4] = info;
-    ElfBuilder::put(entry, 6, section, 2);
+    entry[5] = other;
+    put(entry, 6, section, 2);
     return entry;
 }
 
-std::vector<std::uint8_t> sampleFile() {
+// Sections: 1 .pipl, 2 .bss, 3 .dynstr, 4 .dynsym, 5 .shstrtab.
+std::vector<std::uint8_t> fileWithSymbols(const std::vector<std::vector<std::uint8_t>>& symbols) {
     ElfBuilder builder;
     builder.add({".pipl", 1, {1, 2, 3, 4, 5}});
     builder.add({".bss", 8, {}});
     // .dynstr: "\0Entry\0imported\0"
     const std::string strings = std::string("\0Entry\0imported\0", 16);
     builder.add({".dynstr", 3, std::vector<std::uint8_t>(strings.begin(), strings.end())});
-    std::vector<std::uint8_t> symbols = symbol(0, 0, 0);  // the null symbol
-    const auto entry = symbol(1, 0x12, 5);                // global function in section 5
-    const auto imported = symbol(7, 0x12, 0);             // undefined
-    symbols.insert(symbols.end(), entry.begin(), entry.end());
-    symbols.insert(symbols.end(), imported.begin(), imported.end());
-    builder.add({".dynsym", 11, symbols, 3, 24});  // link: section 3 (.dynstr) after the null section
+    std::vector<std::uint8_t> table = symbol(0, 0, 0);  // the null symbol
+    for (const auto& entry : symbols)
+        table.insert(table.end(), entry.begin(), entry.end());
+    builder.add({".dynsym", 11, table, 3, 24});
     return builder.build();
+}
+
+constexpr std::uint32_t kEntryName = 1;
+constexpr std::uint32_t kImportedName = 7;
+constexpr std::uint8_t kGlobalFunction = 0x12;
+
+std::vector<std::uint8_t> sampleFile() {
+    return fileWithSymbols({symbol(kEntryName, kGlobalFunction, 1), symbol(kImportedName, kGlobalFunction, 0)});
+}
+
+std::vector<std::uint8_t> fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Everything a reader can be asked of a file, so that a problem anywhere in it shows.
+void readEverything(const std::vector<std::uint8_t>& bytes) {
+    const ElfFile file(bytes, "sample");
+    file.section(".pipl");
+    file.dynamicSymbols();
+    file.exportsOwnFunction("Entry");
+}
+
+// The error that reading everything of `bytes` gives; empty when there is none.
+std::string readingError(const std::vector<std::uint8_t>& bytes) {
+    try {
+        readEverything(bytes);
+    } catch (const HostError& error) {
+        return error.what();
+    }
+    return "";
 }
 
 TEST(ElfFile, FindsSectionsByName) {
     const ElfFile file(sampleFile());
-    const auto names = file.sectionNames();
-    EXPECT_NE(std::find(names.begin(), names.end(), ".pipl"), names.end());
     EXPECT_EQ(file.section(".pipl"), (std::vector<std::uint8_t>{1, 2, 3, 4, 5}));
     EXPECT_EQ(file.section(".bss"), std::vector<std::uint8_t>());
     EXPECT_FALSE(file.section(".missing").has_value());
+    EXPECT_FALSE(file.section(".pip").has_value());
+    EXPECT_FALSE(file.section(".pipl2").has_value());
 }
 
 TEST(ElfFile, ListsDynamicSymbolsWithTheirBindingAndDefinition) {
@@ -122,9 +199,38 @@ TEST(ElfFile, ListsDynamicSymbolsWithTheirBindingAndDefinition) {
     EXPECT_EQ(symbols[0].name, "Entry");
     EXPECT_EQ(symbols[0].binding, 1);
     EXPECT_EQ(symbols[0].type, 2);
+    EXPECT_EQ(symbols[0].visibility, 0);
     EXPECT_TRUE(symbols[0].defined());
     EXPECT_EQ(symbols[1].name, "imported");
     EXPECT_FALSE(symbols[1].defined());
+}
+
+TEST(ElfFile, ExportsOwnFunctionOnlyForAFunctionTheFileDefinesAndShows) {
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> entry;  // the one symbol named "Entry"
+        bool exported;
+    };
+    const Case cases[] = {
+        {"global function", symbol(kEntryName, kGlobalFunction, 1), true},
+        {"weak function", symbol(kEntryName, 0x22, 1), true},
+        {"protected function", symbol(kEntryName, kGlobalFunction, 1, 3), true},
+        {"imported function", symbol(kEntryName, kGlobalFunction, 0), false},
+        {"global object", symbol(kEntryName, 0x11, 1), false},
+        {"indirect function", symbol(kEntryName, 0x1a, 1), false},
+        {"local function", symbol(kEntryName, 0x02, 1), false},
+        {"hidden function", symbol(kEntryName, kGlobalFunction, 1, 2), false},
+        {"absolute symbol", symbol(kEntryName, kGlobalFunction, 0xfff1), false},
+        {"section index past the table", symbol(kEntryName, kGlobalFunction, 40), false},
+    };
+    for (const Case& c : cases) {
+        const ElfFile file(fileWithSymbols({c.entry}));
+        EXPECT_EQ(file.exportsOwnFunction("Entry"), c.exported) << c.what;
+        EXPECT_FALSE(file.exportsOwnFunction("Entr")) << c.what;
+        EXPECT_FALSE(file.exportsOwnFunction("EntryPoint")) << c.what;
+        EXPECT_FALSE(file.exportsOwnFunction("")) << c.what;
+    }
+    EXPECT_FALSE(ElfFile(sampleFile()).exportsOwnFunction("imported"));
 }
 
 TEST(ElfFile, ReadsTheFixtureModuleBuiltByTheToolchain) {
@@ -138,55 +244,144 @@ TEST(ElfFile, ReadsTheFixtureModuleBuiltByTheToolchain) {
             defined.push_back(symbol.name);
     std::sort(defined.begin(), defined.end());
     EXPECT_EQ(defined, (std::vector<std::string>{"EntryPointFunc", "fake_effect_seen", "fake_effect_set_script"}));
+    EXPECT_TRUE(file.exportsOwnFunction("EntryPointFunc"));
+    EXPECT_FALSE(file.exportsOwnFunction("abort"));  // imported from the C library
 }
 
-TEST(ElfFile, RefusesFilesItCannotReadSafely) {
-    struct Case {
-        const char* what;
-        std::vector<std::uint8_t> bytes;
-        const char* message;
+struct Corruption {
+    const char* what;
+    std::function<void(std::vector<std::uint8_t>&)> apply;
+    const char* message;  // part of the error
+};
+
+std::vector<Corruption> corruptions() {
+    const auto segmentField = [](std::size_t index, std::size_t field, std::uint64_t value) {
+        return [=](std::vector<std::uint8_t>& f) { put(f, programHeaderAt(f, index) + field, value, 8); };
     };
-    auto badMagic = sampleFile();
-    badMagic[1] = 'X';
-    auto elf32 = sampleFile();
-    elf32[4] = 1;
-    auto bigEndian = sampleFile();
-    bigEndian[5] = 2;
-    auto tablePastEnd = sampleFile();
-    ElfBuilder::put(tablePastEnd, 40, tablePastEnd.size() + 100, 8);
-    auto tooManySections = sampleFile();
-    ElfBuilder::put(tooManySections, 60, 60000, 2);
-    auto contentsPastEnd = sampleFile();
-    const std::uint64_t tableAt = contentsPastEnd[40] | std::uint64_t(contentsPastEnd[41]) << 8;
-    ElfBuilder::put(contentsPastEnd, tableAt + 64 + 32, 1u << 30, 8);  // .pipl's size
-    auto namesIndexOutOfRange = sampleFile();
-    ElfBuilder::put(namesIndexOutOfRange, 62, 200, 2);
-    const Case cases[] = {
-        {"empty", {}, "file header"},
-        {"not ELF", badMagic, "not an ELF file"},
-        {"32-bit", elf32, "not a 64-bit"},
-        {"big-endian", bigEndian, "not a little-endian"},
-        {"section table past the end", tablePastEnd, "section table"},
-        {"more sections than fit", tooManySections, "section table"},
-        {"section contents past the end", contentsPastEnd, "section contents"},
-        {"name table index out of range", namesIndexOutOfRange, "name table"},
+    const auto sectionField = [](std::size_t index, std::size_t field, std::uint64_t value, int bytes) {
+        return [=](std::vector<std::uint8_t>& f) { put(f, sectionHeaderAt(f, index) + field, value, bytes); };
     };
-    for (const Case& c : cases) {
-        try {
-            ElfFile file(c.bytes, "sample");
-            ADD_FAILURE() << c.what << ": accepted";
-        } catch (const HostError& error) {
-            EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << c.what << ": " << error.what();
-        }
+    const auto lastByteOfSection = [](std::size_t index) {
+        return [=](std::vector<std::uint8_t>& f) {
+            const std::size_t at = sectionHeaderAt(f, index);
+            f.at(get(f, at + 24, 8) + get(f, at + 32, 8) - 1) = 'x';
+        };
+    };
+    constexpr std::uint64_t kFar = std::uint64_t(1) << 40;
+    constexpr std::uint64_t kNearWrap = ~std::uint64_t(0) - 7;
+    return {
+        {"empty", [](auto& f) { f.clear(); }, "not an ELF file"},
+        {"three bytes", [](auto& f) { f.resize(3); }, "not an ELF file"},
+        {"header cut short", [](auto& f) { f.resize(40); }, "file header runs past the end"},
+        {"bad magic", [](auto& f) { f[1] = 'X'; }, "not an ELF file"},
+        {"32-bit", [](auto& f) { f[4] = 1; }, "not a 64-bit"},
+        {"big-endian", [](auto& f) { f[5] = 2; }, "not a little-endian"},
+        {"unknown identity version", [](auto& f) { f[6] = 0; }, "unknown ELF version"},
+        {"unknown file version", [](auto& f) { put(f, 20, 2, 4); }, "unknown ELF version"},
+        {"an executable", [](auto& f) { put(f, 16, 2, 2); }, "not a shared object (ELF type 2)"},
+        {"an object file", [](auto& f) { put(f, 16, 1, 2); }, "not a shared object (ELF type 1)"},
+        {"another machine", [](auto& f) { put(f, 18, 3, 2); }, "built for ELF machine 3"},
+        {"program header entries of another size", [](auto& f) { put(f, 54, 32, 2); }, "program header entries"},
+        {"program header table past the end", [](auto& f) { put(f, 32, f.size() - 8, 8); },
+         "program header table runs past the end"},
+        {"program header table far away", [](auto& f) { put(f, 32, kNearWrap, 8); },
+         "program header table runs past the end"},
+        {"more program headers than fit", [](auto& f) { put(f, 56, 60000, 2); },
+         "program header table runs past the end"},
+        {"loadable segment past the end", segmentField(0, 32, 1u << 20), "segment 0 runs past the end"},
+        {"loadable segment's offset wraps", segmentField(0, 8, kNearWrap), "segment 0 runs past the end"},
+        {"loadable segment with more file bytes than memory", segmentField(0, 40, 16), "more file bytes than memory"},
+        {"no loadable segment", [](auto& f) { put(f, programHeaderAt(f, 0), 4, 4); }, "no loadable segment"},
+        {"dynamic segment past the end", segmentField(1, 32, 1u << 20), "segment 1 runs past the end"},
+        {"dynamic segment outside the loaded memory", segmentField(1, 16, kFar), "dynamic segment lies outside"},
+        {"dynamic segment's memory wraps", segmentField(1, 16, kNearWrap), "dynamic segment lies outside"},
+        {"section table past the end", [](auto& f) { put(f, 40, f.size() + 100, 8); }, "section table runs past"},
+        {"section table's offset wraps", [](auto& f) { put(f, 40, kNearWrap, 8); }, "section table runs past"},
+        {"more sections than fit", [](auto& f) { put(f, 60, 60000, 2); }, "section table runs past"},
+        {"section header entries too small", [](auto& f) { put(f, 58, 40, 2); }, "section header entries too small"},
+        {"section contents past the end", sectionField(1, 32, 1u << 30, 8), "contents of section 1 runs past"},
+        {"section contents' offset wraps", sectionField(1, 24, kNearWrap, 8), "contents of section 1 runs past"},
+        {"name table index out of range", [](auto& f) { put(f, 62, 200, 2); }, "section name table index"},
+        {"name table without contents", sectionField(5, 4, 8, 4), "section name table is empty"},
+        {"name table without its last zero", lastByteOfSection(5), "section name table does not end with a zero"},
+        {"section name outside the name table", sectionField(1, 0, 5000, 4), "name of section 1 lies outside"},
+        {"symbol string table index out of range", sectionField(4, 40, 99, 4), "string table index out of range"},
+        {"symbol string table without its last zero", lastByteOfSection(3), "string table does not end with a zero"},
+        {"symbol name outside its string table",
+         [](auto& f) { put(f, get(f, sectionHeaderAt(f, 4) + 24, 8) + 24, 5000, 4); },
+         "name of dynamic symbol 1 lies outside"},
+        {"symbols of another size", sectionField(4, 56, 16, 8), "unexpected dynamic symbol size"},
+    };
+}
+
+TEST(ElfFile, RefusesEachCorruptionWithOneClearError) {
+    ASSERT_EQ(readingError(sampleFile()), "");
+    for (const Corruption& corruption : corruptions()) {
+        auto bytes = sampleFile();
+        corruption.apply(bytes);
+        const std::string error = readingError(bytes);
+        EXPECT_EQ(error.rfind("sample: ", 0), 0u) << corruption.what << ": " << error;
+        EXPECT_NE(error.find(corruption.message), std::string::npos) << corruption.what << ": " << error;
     }
 }
 
-TEST(ElfFile, NamesTheFileItCannotOpen) {
-    try {
-        ElfFile::read("/nonexistent/module.so");
-        ADD_FAILURE() << "accepted";
-    } catch (const HostError& error) {
-        EXPECT_NE(std::string(error.what()).find("/nonexistent/module.so"), std::string::npos);
+// Cuts of a real module, at offsets spread over the whole file and at the edges of its headers.
+std::vector<std::size_t> cuts(std::size_t size) {
+    std::vector<std::size_t> offsets{0, 1, 4, 16, 20, 52, 63, 64, 65, 120, 200, 4095, 4096, 4097};
+    for (std::size_t step = 1; step < 128; ++step)
+        offsets.push_back(size * step / 128);
+    offsets.push_back(size - 64);
+    offsets.push_back(size - 1);
+    return offsets;
+}
+
+bool isCutShortError(const std::string& error) {
+    return error.find("runs past the end of the file") != std::string::npos ||
+           error.find("not an ELF file") != std::string::npos;
+}
+
+TEST(ElfFile, RefusesTheFixtureModuleCutShortAnywhere) {
+    const std::vector<std::uint8_t> whole = fileBytes(FAKE_EFFECT_PATH);
+    ASSERT_GT(whole.size(), 8192u);
+    for (std::size_t cut : cuts(whole.size())) {
+        const std::vector<std::uint8_t> bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut));
+        const std::string error = readingError(bytes);
+        EXPECT_TRUE(isCutShortError(error)) << "cut at " << cut << ": " << error;
+    }
+}
+
+// Without its section table (as a stripped module may come), a cut module is still refused when the cut
+// takes bytes of a loadable segment, which the system loader would map past the end of the file.
+TEST(ElfFile, RefusesACutModuleWithoutSectionsWhenTheCutReachesItsSegments) {
+    std::vector<std::uint8_t> whole = fileBytes(FAKE_EFFECT_PATH);
+    ASSERT_GT(whole.size(), 8192u);
+    put(whole, 40, 0, 8);  // no section table
+    put(whole, 60, 0, 2);
+    put(whole, 62, 0, 2);
+    std::uint64_t segmentsEnd = 0;
+    for (std::size_t i = 0; i < get(whole, 56, 2); ++i) {
+        const std::size_t at = programHeaderAt(whole, i);
+        segmentsEnd = std::max(segmentsEnd, get(whole, at + 8, 8) + get(whole, at + 32, 8));
+    }
+    ASSERT_EQ(readingError(whole), "");
+    for (std::size_t cut : cuts(whole.size())) {
+        const std::vector<std::uint8_t> bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut));
+        const std::string error = readingError(bytes);
+        if (cut < segmentsEnd)
+            EXPECT_TRUE(isCutShortError(error)) << "cut at " << cut << ": " << error;
+        else
+            EXPECT_EQ(error, "") << "cut at " << cut << " leaves every segment whole";
+    }
+}
+
+TEST(ElfFile, NamesTheFileItCannotRead) {
+    for (const char* path : {"/nonexistent/module.so", "/"}) {
+        try {
+            ElfFile::read(path);
+            ADD_FAILURE() << path << ": accepted";
+        } catch (const HostError& error) {
+            EXPECT_EQ(std::string(error.what()).rfind(std::string(path) + ": ", 0), 0u) << error.what();
+        }
     }
 }
 

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+
 namespace Brightloom::EffectHost {
 namespace {
 
@@ -62,6 +65,9 @@ TEST(HandleTable, ReportsEachMisuse) {
              EXPECT_EQ(t.lock(h, p), nullptr);
          },
          "after it was disposed"},
+        {"the next slot's address, never handed out",
+         [](HandleTable& t, PF_Handle h, std::vector<std::string>& p) { t.lock(h + 1, p); },
+         "never made"},
         {"foreign handle",
          [](HandleTable& t, PF_Handle, std::vector<std::string>& p) {
              void* memory = nullptr;
@@ -87,6 +93,42 @@ TEST(HandleTable, ReportsALeakOnce) {
     table.reportOutstanding(problems);
     EXPECT_EQ(problems.size(), 1u);
     EXPECT_EQ(table.live(), 1);
+}
+
+// A long-running host makes and disposes handles at every render: what the table holds stays bounded by the
+// handles alive, and no handle is handed out twice, so that a stale one never reaches a newer allocation.
+TEST(HandleTable, AfterManyHandlesItHoldsOnlyWhatTheLiveOnesNeed) {
+    HandleTable table;
+    std::vector<std::string> problems;
+    PF_Handle kept = table.create(8);
+    ASSERT_NE(kept, nullptr);
+    const PF_Handle first = table.create(16);
+    ASSERT_NE(first, nullptr);
+    table.dispose(first, problems);
+    std::set<PF_Handle> handed{kept, first};
+    std::size_t mostSlotBytes = 0;
+    const std::size_t cycles = 5 * HandleSlots::kSlotsPerChunk + 7;
+    for (std::size_t i = 0; i < cycles; ++i) {
+        PF_Handle handle = table.create(16);
+        ASSERT_NE(handle, nullptr);
+        EXPECT_TRUE(handed.insert(handle).second) << "handed out twice: " << handle;
+        ASSERT_NE(table.lock(handle, problems), nullptr);
+        table.unlock(handle, problems);
+        table.dispose(handle, problems);
+        mostSlotBytes = std::max(mostSlotBytes, table.slotBytes());
+    }
+    ASSERT_TRUE(problems.empty()) << Testing::joined(problems);
+    EXPECT_EQ(table.live(), 1);
+    // The kept handle pins its chunk; one more chunk serves everything else.
+    EXPECT_LE(mostSlotBytes, 2 * HandleSlots::kChunkBytes);
+
+    // The first handle, disposed all those handles ago, is still known as disposed.
+    EXPECT_EQ(table.lock(first, problems), nullptr);
+    EXPECT_TRUE(mentions(problems, "lock of handle")) << Testing::joined(problems);
+    EXPECT_TRUE(mentions(problems, "after it was disposed")) << Testing::joined(problems);
+    EXPECT_EQ(table.size(kept, problems), 8u);
+    table.dispose(kept, problems);
+    EXPECT_EQ(table.live(), 0);
 }
 
 }  // namespace

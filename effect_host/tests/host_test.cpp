@@ -3,6 +3,7 @@
 #include "effect_host/host.h"
 #include "effect_host/host_callbacks.h"
 #include "effect_host/host_error.h"
+#include "effect_host/testing/cut_copy.h"
 #include "effect_host/testing/problem_list.h"
 #include "fake_effect_host.h"
 
@@ -41,10 +42,20 @@ TEST_F(HostTest, FindsTheEntryPointThatThePropertyListNames) {
     EXPECT_EQ(reinterpret_cast<void*>(deliverable->entryPoint()), deliverable->module().findSymbol("EntryPointFunc"));
 }
 
+// A copy of the fixture effect cut short after `bytes` bytes.
+std::string cutFixture(std::size_t bytes) {
+    return Testing::writeCutCopy(FAKE_EFFECT_PATH, bytes,
+                                 ::testing::TempDir() + "cut_fake_effect_" + std::to_string(bytes) + ".so");
+}
+
 TEST(Deliverable, RefusesModulesItCannotUse) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"/nonexistent/BLNothing.so", "cannot load"},
+    const std::pair<std::string, const char*> cases[] = {
+        {"/nonexistent/BLNothing.so", "cannot load /nonexistent/BLNothing.so: "},
+        {::testing::TempDir(), "not a regular file"},
+        {cutFixture(3000), "runs past the end of the file"},
+        {cutFixture(40), "file header runs past the end of the file"},
         {MODULE_WITHOUT_PIPL_PATH, "no property list"},
+        {MODULE_NAMING_LIBC_ENTRY_PATH, "exports no function 'abort' of its own"},
     };
     for (const auto& [path, message] : cases) {
         try {
@@ -54,6 +65,14 @@ TEST(Deliverable, RefusesModulesItCannotUse) {
             EXPECT_NE(std::string(error.what()).find(message), std::string::npos) << error.what();
         }
     }
+}
+
+TEST(Deliverable, FindsOnlySymbolsTheModuleItselfExports) {
+    const auto deliverable = Deliverable::load(FAKE_EFFECT_PATH);
+    EXPECT_NE(deliverable->module().findSymbol("fake_effect_seen"), nullptr);
+    // The module's dependencies define these; dlsym alone would find them through it.
+    for (const char* name : {"abort", "malloc", "printf", "wglCreateContext"})
+        EXPECT_EQ(deliverable->module().findSymbol(name), nullptr) << name;
 }
 
 TEST_F(HostTest, OnlyOneHostAtATime) {

@@ -1,6 +1,7 @@
 // The effect_host program on the fixture effect: what `info` prints, what `render` writes, and how each
 // bad command line ends.
 #include "effect_host/png_io.h"
+#include "effect_host/testing/cut_copy.h"
 #include "effect_host/testing/program_run.h"
 
 #include <gtest/gtest.h>
@@ -285,6 +286,33 @@ TEST_F(OutputFileTest, AnOutputThatCannotBeWrittenIsRefusedBeforeTheRender) {
         EXPECT_EQ(run.output.find("GLOBAL_SETUP"), std::string::npos) << "the deliverable was loaded for " << target;
     }
     EXPECT_TRUE(std::filesystem::is_symlink(folder / "full.png"));
+}
+
+// A module the host refuses gets one clear error and no chance to run any of its code (its constructor
+// would print).
+TEST(EffectHostProgram, RunsNoCodeOfAModuleItRefuses) {
+    const std::pair<std::string, const char*> cases[] = {
+        {Testing::writeCutCopy(ABRUPT_EFFECT_PATH, 3000, tempPath("cut.so")), "runs past the end of the file"},
+        {MODULE_NAMING_LIBC_ENTRY_PATH, "exports no function 'abort' of its own"},
+    };
+    for (const auto& [path, message] : cases) {
+        const ProgramRun run = runProgram("info " + Testing::quoted(path));
+        EXPECT_EQ(run.status, 2) << path << "\n" << run.output;
+        EXPECT_NE(run.output.find(message), std::string::npos) << path << "\n" << run.output;
+        EXPECT_EQ(run.output.find("constructor ran"), std::string::npos) << path << "\n" << run.output;
+    }
+}
+
+// The effect ends the process at its first command without flushing anything, as a crash would: what the
+// host printed before is out already.
+TEST(EffectHostProgram, WhatItPrintedIsOutBeforeTheEffectRuns) {
+    const ProgramRun run = runProgram("info " + Testing::quoted(ABRUPT_EFFECT_PATH));
+    EXPECT_EQ(run.status, 77) << run.output;
+    const std::size_t loaded = run.output.find("abrupt_module: constructor ran\n");
+    const std::size_t listed = run.output.find("  12  eMNA  \"BL_Fake_Effect\"\n");
+    EXPECT_NE(loaded, std::string::npos) << run.output;
+    EXPECT_NE(listed, std::string::npos) << run.output;
+    EXPECT_LT(loaded, listed) << run.output;
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ TestWorld composite(CompositeRenderer& renderer, int width, int height, TestWorl
     core::RenderTargetStack& stack = core::RenderTargetStack::instance();
     render_test::FakeHost host;
     if (!render_test::resizeTarget(stack, width, height)) throw std::runtime_error("no target");
-    render_test::beginTarget(stack);
+    if (!render_test::beginTarget(stack)) throw std::runtime_error("no layer");
     const auto upload = [&](TestWorld* world, float& multiplier) -> gl::GLuint {
         if (!world) return 0;
         std::uint64_t bytesPerPixel = 0;

@@ -1,6 +1,7 @@
 // What the host finds in each plug-in before running any of its code: the entry point and the resources,
-// looked up the way the system's loader serves them.
+// looked up the way the system's loader serves them, and what it makes of a plug-in cut short.
 #include "effect_host/deliverable.h"
+#include "effect_host/host_error.h"
 #include "tests/windows/suite_data.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #endif
 #include <windows.h>
 
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -72,6 +74,24 @@ TEST_P(PluginResources, HostFindsTheEntryPointThatThePropertyListNames) {
     EXPECT_EQ(entry->value.text, "EntryPointFunc");
     EXPECT_NE(deliverable->entryPoint(), nullptr);
     EXPECT_EQ(deliverable->piplBytes(), readFile(linuxDir() + "/" + GetParam().name + ".pipl"));
+}
+
+// A plug-in cut short, as a broken download leaves it, gets the host's error; none of its code runs.
+TEST_P(PluginResources, HostRefusesThePluginCutShort) {
+    const std::vector<std::uint8_t> whole = readFile(GetParam().path);
+    for (const std::size_t bytes : {std::size_t(100), std::size_t(3000), whole.size() / 2}) {
+        const std::string path = ::testing::TempDir() + GetParam().name + "_cut_" + std::to_string(bytes) + ".aex";
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(whole.data()), static_cast<std::streamsize>(bytes));
+        try {
+            EffectHost::Deliverable::load(path);
+            ADD_FAILURE() << path << ": loaded";
+        } catch (const EffectHost::HostError& error) {
+            const std::string message = error.what();
+            EXPECT_EQ(message.rfind("cannot load ", 0), 0u) << message;
+            EXPECT_NE(message.find(GetParam().name + "_cut_" + std::to_string(bytes)), std::string::npos) << message;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Plugins, PluginResources, ::testing::ValuesIn(plugins()));
