@@ -170,6 +170,7 @@ PF_Err Host::send(PF_Cmd command) {
     PF_Err result = PF_Err_NONE;
     std::string escaped;
     try {
+        HostCallbacks::CommandScope scope(this);
         result = deliverable_->entryPoint()(command, &in, &outData_, pointers.data(), output, nullptr);
     } catch (const std::exception& error) {
         escaped = std::string("an exception left the entry point: ") + error.what();
