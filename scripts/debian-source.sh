@@ -24,7 +24,11 @@ bl_debian_mirror() {
 bl_debian_source_build() {
   local prefix="$1" package="$2"
   shift 2
-  local recipe="$package $*"
+  # What was built, with paths inside this checkout made relative, so that every checkout shares the build.
+  local checkout recipe
+  checkout="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+  recipe="$package $*"
+  recipe="${recipe//"$checkout"/.}"
   [ "$(cat "$prefix/.complete" 2>/dev/null)" = "$recipe" ] && return 0
   mkdir -p "$(dirname "$prefix")"
   # A subshell: its lock, work folder and exit trap end with it.
