@@ -3,6 +3,7 @@
 #include "effect_host/png_io.h"
 #include "effect_host/testing/problem_list.h"
 #include "effect_host/testing/program_run.h"
+#include "tests/fixture_images.h"
 
 #include <stdexcept>
 
@@ -45,20 +46,7 @@ const std::vector<Scene>& allScenes() {
     return scenes;
 }
 
-// Images with regions of distinct colours, so that a misplaced slice, a swapped channel or a flipped row
-// shows in a render; the frame has a half-transparent middle, so that premultiplication shows too.
-World frameImage() {
-    World world(40, 40);
-    world.fill(PF_Pixel{128, 40, 40, 40});
-    world.fillRect(8, 0, 32, 8, PF_Pixel{255, 220, 30, 30});
-    world.fillRect(8, 32, 32, 40, PF_Pixel{255, 30, 200, 30});
-    world.fillRect(0, 8, 8, 32, PF_Pixel{255, 30, 30, 220});
-    world.fillRect(32, 8, 40, 32, PF_Pixel{255, 230, 220, 20});
-    world.fillRect(0, 0, 8, 8, PF_Pixel{255, 250, 250, 250});
-    world.fillRect(32, 32, 40, 40, PF_Pixel{255, 240, 130, 20});
-    return world;
-}
-
+// BL Glide Pack's layers: opaque quadrants of distinct colours.
 World quadrants(int width, int height, PF_Pixel topLeft, PF_Pixel topRight, PF_Pixel bottomLeft,
                 PF_Pixel bottomRight) {
     World world(width, height);
@@ -80,10 +68,8 @@ std::vector<Scene> scenesOf(const std::string& deliverable) {
 }
 
 void writeSceneImages(const std::string& folder) {
-    EffectHost::writePng(folder + "/frame.png", frameImage());
-    EffectHost::writePng(folder + "/content.png",
-                         quadrants(48, 32, PF_Pixel{255, 200, 60, 60}, PF_Pixel{255, 60, 200, 60},
-                                   PF_Pixel{255, 60, 60, 200}, PF_Pixel{255, 180, 180, 40}));
+    EffectHost::writePng(folder + "/frame.png", TestImages::frame());
+    EffectHost::writePng(folder + "/content.png", TestImages::content());
     EffectHost::writePng(folder + "/glide_from.png",
                          quadrants(64, 48, PF_Pixel{255, 230, 40, 40}, PF_Pixel{255, 40, 220, 40},
                                    PF_Pixel{255, 40, 40, 230}, PF_Pixel{255, 240, 240, 240}));
