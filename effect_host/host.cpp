@@ -180,6 +180,7 @@ PF_Err Host::send(PF_Cmd command) {
     std::string escaped;
     std::fflush(stdout);  // what the host printed stays ahead of the effect's output, even if it crashes
     try {
+        HostCallbacks::CommandScope scope(this);
         result = deliverable_->entryPoint()(command, &in, &outData_, pointers.data(), output, nullptr);
     } catch (const std::exception& error) {
         escaped = std::string("an exception left the entry point: ") + error.what();

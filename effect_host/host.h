@@ -2,8 +2,9 @@
 // parameters and worlds, implements the callbacks and suites, injects faults and checks the effect's
 // manners (balanced check-outs, suites and handles) after every command.
 //
-// The callbacks that carry no effect reference (utilities, suites, handles) reach the host through a
-// process-wide pointer, so only one Host may exist at a time.
+// Several Hosts may exist at once, each driving its own deliverable, as a host process runs several effects.
+// The callbacks that carry no effect reference (utilities, suites, handles) reach the Host whose command runs
+// on the calling thread (see host_callbacks.h).
 #pragma once
 
 #include "effect_host/deliverable.h"
@@ -81,7 +82,7 @@ public:
     static constexpr std::uint8_t kOutDataFill = 0x5A;
     static constexpr PF_Pixel kUnwrittenPixel{0x5A, 0x5A, 0x5A, 0x5A};
 
-    // Throws HostError when another Host exists.
+    // Throws HostError without a deliverable.
     explicit Host(std::shared_ptr<Deliverable> deliverable);
     ~Host();
     Host(const Host&) = delete;

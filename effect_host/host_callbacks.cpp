@@ -1,31 +1,53 @@
 #include "effect_host/host_callbacks.h"
 
 #include "effect_host/host.h"
-#include "effect_host/host_error.h"
 
-#include <atomic>
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <vector>
 
 namespace Brightloom::EffectHost {
 
 namespace {
 
-std::atomic<Host*> liveHost{nullptr};
+std::mutex liveHostsMutex;
+std::vector<Host*> liveHosts;  // every Host that exists, under the mutex
+thread_local Host* commandingHost = nullptr;
+
+// The host a callback with an effect reference belongs to: the live Host it names, or null (with no host to
+// tell) when it names none.
+Host* hostOf(PF_ProgPtr effectRef) {
+    std::lock_guard<std::mutex> lock(liveHostsMutex);
+    const auto found = std::find(liveHosts.begin(), liveHosts.end(), static_cast<Host*>(effectRef));
+    return found == liveHosts.end() ? nullptr : *found;
+}
+
+// The host a callback without an effect reference belongs to, or null.
+Host* callingHost() {
+    if (commandingHost)
+        return commandingHost;
+    std::lock_guard<std::mutex> lock(liveHostsMutex);
+    return liveHosts.size() == 1 ? liveHosts.front() : nullptr;
+}
 
 }  // namespace
 
 void HostCallbacks::attach(Host* host) {
-    Host* none = nullptr;
-    if (!liveHost.compare_exchange_strong(none, host))
-        throw HostError("only one stand-in host may exist at a time");
+    std::lock_guard<std::mutex> lock(liveHostsMutex);
+    liveHosts.push_back(host);
 }
 
 void HostCallbacks::detach(Host* host) {
-    Host* expected = host;
-    liveHost.compare_exchange_strong(expected, nullptr);
+    std::lock_guard<std::mutex> lock(liveHostsMutex);
+    liveHosts.erase(std::remove(liveHosts.begin(), liveHosts.end(), host), liveHosts.end());
 }
+
+HostCallbacks::CommandScope::CommandScope(Host* host) : previous_(commandingHost) { commandingHost = host; }
+
+HostCallbacks::CommandScope::~CommandScope() { commandingHost = previous_; }
 
 PF_InteractCallbacks HostCallbacks::interact() {
     PF_InteractCallbacks callbacks{};
@@ -44,16 +66,6 @@ SPBasicSuite* HostCallbacks::basicSuite() {
     static SPBasicSuite suite{&HostCallbacks::acquireSuite, &HostCallbacks::releaseSuite};
     return &suite;
 }
-
-namespace {
-
-// The host an effect reference names, or null (with no host to tell) when it names none.
-Host* hostOf(PF_ProgPtr effectRef) {
-    Host* host = liveHost.load();
-    return host && effectRef == static_cast<PF_ProgPtr>(host) ? host : nullptr;
-}
-
-}  // namespace
 
 PF_Err HostCallbacks::checkoutParam(PF_ProgPtr effectRef, PF_ParamIndex index, A_long time, A_long timeStep,
                                     A_u_long timeScale, PF_ParamDef* def) {
@@ -128,7 +140,7 @@ PF_Err HostCallbacks::addParam(PF_ProgPtr effectRef, PF_ParamIndex index, PF_Par
 }
 
 PF_Err HostCallbacks::getPixelData8(PF_EffectWorld* world, PF_PixelPtr, PF_Pixel8** pixels) {
-    Host* host = liveHost.load();
+    Host* host = callingHost();
     if (!host)
         return PF_Err_BAD_CALLBACK_PARAM;
     std::lock_guard<std::mutex> lock(host->mutex_);
@@ -153,7 +165,7 @@ A_char* HostCallbacks::ansiStrcpy(A_char* destination, const A_char* source) {
 }
 
 A_long HostCallbacks::ansiSprintf(A_char* buffer, const A_char* format, ...) {
-    Host* host = liveHost.load();
+    Host* host = callingHost();
     va_list arguments;
     va_start(arguments, format);
     int written = 0;
@@ -181,7 +193,7 @@ const PF_HandleSuite2 handleSuite{&HostCallbacks::newHandle, &HostCallbacks::loc
 }  // namespace
 
 SPErr HostCallbacks::acquireSuite(const char* name, int32_t version, const void** suite) {
-    Host* host = liveHost.load();
+    Host* host = callingHost();
     if (!host)
         return A_Err_MISSING_SUITE;
     std::lock_guard<std::mutex> lock(host->mutex_);
@@ -207,7 +219,7 @@ SPErr HostCallbacks::acquireSuite(const char* name, int32_t version, const void*
 }
 
 SPErr HostCallbacks::releaseSuite(const char* name, int32_t version) {
-    Host* host = liveHost.load();
+    Host* host = callingHost();
     if (!host)
         return A_Err_MISSING_SUITE;
     std::lock_guard<std::mutex> lock(host->mutex_);
@@ -228,7 +240,7 @@ SPErr HostCallbacks::releaseSuite(const char* name, int32_t version) {
 }
 
 PF_Handle HostCallbacks::newHandle(A_HandleSize size) {
-    Host* host = liveHost.load();
+    Host* host = callingHost();
     if (!host)
         return nullptr;
     std::lock_guard<std::mutex> lock(host->mutex_);
@@ -241,7 +253,7 @@ PF_Handle HostCallbacks::newHandle(A_HandleSize size) {
 }
 
 void* HostCallbacks::lockHandle(PF_Handle handle) {
-    Host* host = liveHost.load();
+    Host* host = callingHost();
     if (!host)
         return nullptr;
     std::lock_guard<std::mutex> lock(host->mutex_);
@@ -249,7 +261,7 @@ void* HostCallbacks::lockHandle(PF_Handle handle) {
 }
 
 void HostCallbacks::unlockHandle(PF_Handle handle) {
-    Host* host = liveHost.load();
+    Host* host = callingHost();
     if (!host)
         return;
     std::lock_guard<std::mutex> lock(host->mutex_);
@@ -257,7 +269,7 @@ void HostCallbacks::unlockHandle(PF_Handle handle) {
 }
 
 void HostCallbacks::disposeHandle(PF_Handle handle) {
-    Host* host = liveHost.load();
+    Host* host = callingHost();
     if (!host)
         return;
     std::lock_guard<std::mutex> lock(host->mutex_);
@@ -265,7 +277,7 @@ void HostCallbacks::disposeHandle(PF_Handle handle) {
 }
 
 A_HandleSize HostCallbacks::handleSize(PF_Handle handle) {
-    Host* host = liveHost.load();
+    Host* host = callingHost();
     if (!host)
         return 0;
     std::lock_guard<std::mutex> lock(host->mutex_);

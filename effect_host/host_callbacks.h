@@ -1,4 +1,8 @@
-// The C callbacks and suite tables the host hands to effects, bridged to the one live Host.
+// The C callbacks and suite tables the host hands to effects, bridged to the Host they belong to. Several
+// Hosts may live in one process, each driving its own deliverable. A callback that carries an effect
+// reference reaches the live Host it names. One that carries none (utilities, suites, handles) reaches the
+// Host whose command runs on the calling thread; outside any command, the only Host when just one lives.
+// A call that reaches no Host fails as a host answers a stranger.
 #pragma once
 
 #include <host_api/suites.h>
@@ -8,8 +12,20 @@ namespace Brightloom::EffectHost {
 class Host;
 
 struct HostCallbacks {
-    static void attach(Host* host);  // throws HostError when another host is live
+    static void attach(Host* host);
     static void detach(Host* host);
+
+    // While it lives, the calling thread runs a command of `host` (scopes nest: the previous one returns).
+    class CommandScope {
+    public:
+        explicit CommandScope(Host* host);
+        ~CommandScope();
+        CommandScope(const CommandScope&) = delete;
+        CommandScope& operator=(const CommandScope&) = delete;
+
+    private:
+        Host* previous_;
+    };
 
     static PF_InteractCallbacks interact();
     static PF_UtilCallbacks* utils();

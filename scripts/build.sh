@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
-# Configures and builds the Linux tree into build/ (or $BUILD_DIR).
+# Configures (configure.sh; arguments go to CMake) and builds the Linux tree into build/ (or $BUILD_DIR).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-build="${BUILD_DIR:-$root/build}"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" "$@" >/dev/null
-cmake --build "$build"
+"$root/scripts/configure.sh" "$@"
+cmake --build "${BUILD_DIR:-$root/build}"

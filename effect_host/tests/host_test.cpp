@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <new>
+#include <thread>
 
 namespace Brightloom::EffectHost {
 namespace {
@@ -75,8 +77,92 @@ TEST(Deliverable, FindsOnlySymbolsTheModuleItselfExports) {
         EXPECT_EQ(deliverable->module().findSymbol(name), nullptr) << name;
 }
 
-TEST_F(HostTest, OnlyOneHostAtATime) {
-    EXPECT_THROW(Host second(deliverable), HostError);
+// Several hosts, as a host process runs several effects: each command's callbacks reach the host that sent
+// it, and only that one.
+TEST_F(HostTest, EachOfSeveralHostsGetsTheCallbacksOfItsOwnCommands) {
+    setUpParams();
+    Host second(deliverable);
+    ASSERT_EQ(second.send(PF_Cmd_PARAMS_SETUP), PF_Err_NONE);
+    ASSERT_EQ(second.send(PF_Cmd_RENDER), PF_Err_NONE);
+    EXPECT_EQ(seen().in.effect_ref, static_cast<PF_ProgPtr>(&second));
+    const CommandLog& log = second.lastCommand();
+    EXPECT_EQ(log.checkouts.size(), std::size_t(kFakeParamCount));
+    EXPECT_EQ(log.acquisitions.size(), 1u);  // the handle suite
+    EXPECT_EQ(log.handlesCreated, 1);
+    EXPECT_EQ(log.pixelDataCalls, 1);
+    EXPECT_TRUE(second.violations().empty()) << joined(second.violations());
+    // The first host saw nothing of it: its log is still that of its parameter setup.
+    EXPECT_EQ(host->lastCommand().command, PF_Cmd_PARAMS_SETUP);
+    EXPECT_TRUE(host->lastCommand().checkouts.empty());
+    EXPECT_TRUE(host->lastCommand().acquisitions.empty());
+    EXPECT_EQ(host->lastCommand().pixelDataCalls, 0);
+
+    ASSERT_EQ(host->send(PF_Cmd_RENDER), PF_Err_NONE);
+    EXPECT_EQ(seen().in.effect_ref, static_cast<PF_ProgPtr>(host.get()));
+    EXPECT_EQ(host->lastCommand().handlesCreated, 1);
+    EXPECT_EQ(second.lastCommand().command, PF_Cmd_RENDER);
+    EXPECT_EQ(second.lastCommand().checkouts.size(), std::size_t(kFakeParamCount));
+    EXPECT_EQ(host->liveHandles(), 0);
+    EXPECT_EQ(second.liveHandles(), 0);
+}
+
+TEST_F(HostTest, CallbacksWithAnEffectReferenceReachTheHostItNames) {
+    // The second host lives in storage that outlives it, so that its address stays a valid pointer.
+    alignas(Host) unsigned char storage[sizeof(Host)];
+    Host* second = new (storage) Host(deliverable);
+    PF_ParamDef cleared;
+    std::memset(&cleared, 0, sizeof cleared);
+    EXPECT_EQ(HostCallbacks::checkinParam(second, &cleared), PF_Err_NONE);
+    EXPECT_EQ(second->lastCommand().checkins.size(), 1u);
+    EXPECT_TRUE(host->lastCommand().checkins.empty());
+
+    // A host that is gone is a stranger.
+    second->~Host();
+    EXPECT_EQ(HostCallbacks::checkinParam(storage, &cleared), PF_Err_BAD_CALLBACK_PARAM);
+    EXPECT_EQ(HostCallbacks::addParam(storage, -1, &cleared), PF_Err_BAD_CALLBACK_PARAM);
+    EXPECT_TRUE(host->lastCommand().checkins.empty());
+}
+
+TEST_F(HostTest, CallbacksWithoutAnEffectReferenceReachTheHostCommandingTheirThread) {
+    Host second(deliverable);
+    SPBasicSuite* basic = HostCallbacks::basicSuite();
+    const void* suite = nullptr;
+    // Outside any command, with two hosts, such a call belongs to neither.
+    EXPECT_EQ(basic->AcquireSuite("PF ANSI Suite", 1, &suite), A_Err_MISSING_SUITE);
+    PF_Pixel8* pixels = nullptr;
+    EXPECT_EQ(HostCallbacks::getPixelData8(host->input().def(), nullptr, &pixels), PF_Err_BAD_CALLBACK_PARAM);
+    EXPECT_EQ(HostCallbacks::newHandle(8), nullptr);
+    EXPECT_TRUE(host->lastCommand().acquisitions.empty());
+    EXPECT_TRUE(second.lastCommand().acquisitions.empty());
+
+    // Each thread reaches the host whose command it runs, whatever another thread runs at the same time.
+    auto acquireAndRelease = [basic](Host& commanding, int times) {
+        HostCallbacks::CommandScope scope(&commanding);
+        for (int i = 0; i < times; ++i) {
+            const void* table = nullptr;
+            EXPECT_EQ(basic->AcquireSuite("PF Handle Suite", 2, &table), A_Err_NONE);
+            EXPECT_EQ(basic->ReleaseSuite("PF Handle Suite", 2), A_Err_NONE);
+        }
+    };
+    std::thread other([&] { acquireAndRelease(second, 300); });
+    acquireAndRelease(*host, 200);
+    other.join();
+    EXPECT_EQ(host->lastCommand().acquisitions.size(), 200u);
+    EXPECT_EQ(second.lastCommand().acquisitions.size(), 300u);
+
+    // Scopes nest: the inner one ends and the outer host is reached again.
+    {
+        HostCallbacks::CommandScope outer(host.get());
+        {
+            HostCallbacks::CommandScope inner(&second);
+            EXPECT_EQ(HostCallbacks::getPixelData8(second.input().def(), nullptr, &pixels), PF_Err_NONE);
+        }
+        EXPECT_EQ(HostCallbacks::getPixelData8(host->input().def(), nullptr, &pixels), PF_Err_NONE);
+    }
+    EXPECT_EQ(second.lastCommand().pixelDataCalls, 1);
+    EXPECT_EQ(host->lastCommand().pixelDataCalls, 1);
+    EXPECT_TRUE(host->violations().empty()) << joined(host->violations());
+    EXPECT_TRUE(second.violations().empty()) << joined(second.violations());
 }
 
 TEST_F(HostTest, HandsEveryCommandTheRecordsOfAHost) {

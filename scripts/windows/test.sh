@@ -32,8 +32,10 @@ mapfile -t plugins < <(find "$win_build" -name '*.aex' -not -path '*/CMakeFiles/
 step "Linux build for comparison in $linux_build"
 names=()
 for aex in "${plugins[@]}"; do names+=("$(basename "$aex" .aex)"); done
-[ -f "$linux_build/build.ninja" ] ||
-  cmake -S "$root" -B "$linux_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# Configured as scripts/build.sh does, unless it already is (a tree configured before glbinding was built
+# from source lacks the prefix).
+grep -qs '^BL_GLBINDING_PREFIX:PATH=.' "$linux_build/CMakeCache.txt" && [ -f "$linux_build/build.ninja" ] ||
+  BUILD_DIR="$linux_build" "$root/scripts/configure.sh"
 cmake --build "$linux_build" --target effect_host "${names[@]}"
 linux_host="$linux_build/effect_host/effect_host"
 

@@ -1,69 +1,11 @@
-// Writes the layer images of render_scenes.txt into the folder given as the only argument. Regions of
-// distinct colours, so that a misplaced slice or layer, a swapped channel or a flipped row shows in the
-// renders; half-transparent regions, so that premultiplication shows too.
+// Writes the layer images of render_scenes.txt (tests/fixture_images.h) into the folder given as the only
+// argument.
 #include "effect_host/png_io.h"
-#include "effect_host/world.h"
+#include "tests/fixture_images.h"
 
 #include <cstdio>
 #include <exception>
 #include <string>
-
-using Brightloom::EffectHost::World;
-
-namespace {
-
-// 40 x 40 frame, margins 8: distinct corners and edges, a half-transparent middle.
-World frame() {
-    World world(40, 40);
-    world.fill(PF_Pixel{128, 40, 40, 40});
-    world.fillRect(8, 0, 32, 8, PF_Pixel{255, 220, 30, 30});    // top
-    world.fillRect(8, 32, 32, 40, PF_Pixel{255, 30, 200, 30});  // bottom
-    world.fillRect(0, 8, 8, 32, PF_Pixel{255, 30, 30, 220});    // left
-    world.fillRect(32, 8, 40, 32, PF_Pixel{255, 230, 220, 20}); // right
-    world.fillRect(0, 0, 8, 8, PF_Pixel{255, 250, 250, 250});   // corners
-    world.fillRect(32, 0, 40, 8, PF_Pixel{255, 200, 20, 200});
-    world.fillRect(0, 32, 8, 40, PF_Pixel{255, 20, 200, 200});
-    world.fillRect(32, 32, 40, 40, PF_Pixel{255, 240, 130, 20});
-    world.fillRect(12, 12, 16, 16, PF_Pixel{255, 0, 0, 0});     // a mark that shows stretching and tiling
-    return world;
-}
-
-// 48 x 32 content: four opaque quadrants and a one-pixel border.
-World content() {
-    World world(48, 32);
-    world.fill(PF_Pixel{255, 255, 255, 255});
-    world.fillRect(1, 1, 24, 16, PF_Pixel{255, 200, 60, 60});
-    world.fillRect(24, 1, 47, 16, PF_Pixel{255, 60, 200, 60});
-    world.fillRect(1, 16, 24, 31, PF_Pixel{255, 60, 60, 200});
-    world.fillRect(24, 16, 47, 31, PF_Pixel{255, 180, 180, 40});
-    return world;
-}
-
-// 64 x 48 in cells of 16 x 24, a colour each: BL Glide Pack's own layer in its scenes.
-World glideFrom() {
-    const PF_Pixel colours[2][4] = {
-        {{255, 255, 40, 40}, {255, 40, 200, 40}, {255, 40, 40, 220}, {255, 230, 220, 30}},
-        {{255, 200, 40, 200}, {128, 30, 200, 200}, {255, 240, 130, 20}, {255, 250, 250, 250}},
-    };
-    World world(64, 48);
-    for (int row = 0; row < 2; ++row)
-        for (int column = 0; column < 4; ++column)
-            world.fillRect(16 * column, 24 * row, 16 * (column + 1), 24 * (row + 1), colours[row][column]);
-    world.fillRect(30, 20, 34, 28, PF_Pixel{255, 0, 0, 0});  // a mark on the middle
-    return world;
-}
-
-// Quadrants of four colours: BL Glide Pack's target layers, of the canvas's size or smaller.
-World glideTo(int width, int height) {
-    World world(width, height);
-    world.fillRect(0, 0, width / 2, height / 2, PF_Pixel{255, 20, 20, 20});
-    world.fillRect(width / 2, 0, width, height / 2, PF_Pixel{255, 120, 60, 0});
-    world.fillRect(0, height / 2, width / 2, height, PF_Pixel{255, 0, 90, 160});
-    world.fillRect(width / 2, height / 2, width, height, PF_Pixel{255, 180, 180, 90});
-    return world;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -72,11 +14,11 @@ int main(int argc, char** argv) {
     }
     const std::string folder = argv[1];
     try {
-        Brightloom::EffectHost::writePng(folder + "/frame.png", frame());
-        Brightloom::EffectHost::writePng(folder + "/content.png", content());
-        Brightloom::EffectHost::writePng(folder + "/glide_from.png", glideFrom());
-        Brightloom::EffectHost::writePng(folder + "/glide_to.png", glideTo(64, 48));
-        Brightloom::EffectHost::writePng(folder + "/glide_to_small.png", glideTo(16, 12));
+        Brightloom::EffectHost::writePng(folder + "/frame.png", Brightloom::TestImages::frame());
+        Brightloom::EffectHost::writePng(folder + "/content.png", Brightloom::TestImages::content());
+        Brightloom::EffectHost::writePng(folder + "/glide_from.png", Brightloom::TestImages::glideFrom());
+        Brightloom::EffectHost::writePng(folder + "/glide_to.png", Brightloom::TestImages::glideTo(64, 48));
+        Brightloom::EffectHost::writePng(folder + "/glide_to_small.png", Brightloom::TestImages::glideTo(16, 12));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "write_fixtures: %s\n", error.what());
         return 1;

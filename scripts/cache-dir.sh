@@ -1,4 +1,5 @@
-# Sourced: sets BL_CACHE_DIR, where builds that outlive a checkout are kept (the cross-built glbinding).
+# Sourced: sets BL_CACHE_DIR, where builds that outlive a checkout are kept (the libraries built from
+# Debian's source packages, see debian-source.sh).
 if [ -z "${BL_CACHE_DIR:-}" ]; then
   if [ -n "${XDG_CACHE_HOME:-}" ]; then
     BL_CACHE_DIR="$XDG_CACHE_HOME/brightloom"

@@ -1,0 +1,11 @@
+# Sourced: where the libraries built from Debian's source packages live (see build-deps.sh). Sets
+# BL_CACHE_DIR, BL_GLBINDING_VERSION, BL_GLBINDING_DEBIAN_VERSION and BL_GLBINDING_PREFIX (the static,
+# position-independent glbinding that each Linux deliverable links).
+# shellcheck source=cache-dir.sh
+source "$(dirname "${BASH_SOURCE[0]}")/cache-dir.sh"
+BL_GLBINDING_VERSION=2.1.1
+BL_GLBINDING_DEBIAN_VERSION="$BL_GLBINDING_VERSION-2"  # bookworm's source package
+BL_GLBINDING_PREFIX="$BL_CACHE_DIR/$(uname -m)-linux-gnu/glbinding-$BL_GLBINDING_VERSION-static-pic"
+# glbinding's library only: no tools, tests, examples or documentation.
+BL_GLBINDING_LIBRARY_ONLY=(-DOPTION_BUILD_TESTS=OFF -DOPTION_BUILD_GPU_TESTS=OFF -DOPTION_BUILD_EXAMPLES=OFF
+                           -DOPTION_BUILD_DOCS=OFF -DOPTION_BUILD_TOOLS=OFF -DCMAKE_CXX_FLAGS=-Wno-deprecated-copy)
