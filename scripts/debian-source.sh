@@ -4,12 +4,12 @@
 #   bl_debian_source_build <prefix> <source package>[=<version>] <cmake options...>
 #
 # Returns at once when <prefix> holds a complete install made from the same package with the same options
-# (<prefix>/.complete records them). Otherwise fetches the source
-# package with apt through a private sources list (bookworm's main suite as released, from the Debian mirror
-# that the machine's apt already uses), without touching the machine's apt setup; unpacks it with
-# dpkg-source; configures it with CMake (Ninja, Release, static libraries, then the options given), builds,
-# and installs it into <prefix>. Checkouts that build the same prefix at once wait for each other (a lock
-# beside the prefix). The build's output goes to a log, shown when a step fails.
+# (<prefix>/.complete records them). Otherwise fetches the source package with apt through a private sources
+# list (bookworm's main suite as released, from the Debian mirror that the machine's apt already uses),
+# without touching the machine's apt setup; unpacks it with dpkg-source; configures it with CMake (Ninja,
+# Release, static libraries, then the options given), builds, and installs it into <prefix>. Checkouts that
+# build the same prefix at once wait for each other (a lock beside the prefix). The build's output goes to a
+# log, shown when a step fails.
 # Needs apt, dpkg-dev (dpkg-source), cmake, ninja and a compiler.
 
 # The Debian mirror that the machine's apt already uses for bookworm main (it may be the only one it can
