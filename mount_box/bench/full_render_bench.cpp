@@ -118,7 +118,7 @@ void fullRender(benchmark::State& state, AllocatorPolicy policy, std::int32_t fr
     const auto render = [&] {
         if (host.send(PF_Cmd_RENDER) != PF_Err_NONE) state.SkipWithError("a render failed");
     };
-    constexpr int kBlock = 4;
+    constexpr int kBlock = 2;
     double fullSeconds = 0.0, bareSeconds = 0.0;
     int fullCounted = 0, bareCounted = 0, inBlock = 0;
     for (auto _ : state) {
