@@ -7,7 +7,6 @@
 // doing. The first render of each block is not counted: under the default allocator a render's cost
 // depends on what the render before it gave back. ms_per_frame and round_trip_ms are the means of the
 // counted renders, x_round_trip their ratio. The bareRoundTrip family is the GL core's own benchmark.
-#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
