@@ -12,6 +12,19 @@ CompositeRenderer* compositeRenderer = new CompositeRenderer();
 
 namespace {
 
+// A host unloads the deliverable after global setdown, which has deleted the renderer. Should one unload it
+// without (a test host may), the renderer is freed then, without a GL call: no context of ours is current
+// any more, and its GL objects go with the contexts.
+struct FreeRendererAtUnload {
+    ~FreeRendererAtUnload() {
+        if (compositeRenderer) {
+            compositeRenderer->forgetGLObjects();
+            delete compositeRenderer;
+            compositeRenderer = nullptr;
+        }
+    }
+} freeRendererAtUnload;
+
 constexpr std::int32_t kVertexStride = kFloatsPerVertex * sizeof(float);
 constexpr std::intptr_t kUvOffset = 3 * sizeof(float);
 
@@ -26,7 +39,7 @@ CompositeRenderer::CompositeRenderer()
 
 CompositeRenderer::~CompositeRenderer() {
     shader.reset();
-    vao.releaseAll();
+    if (!vao.empty()) vao.releaseAll();
     if (vbo != 0) {
         gl::glDeleteBuffers(1, &vbo);
     }

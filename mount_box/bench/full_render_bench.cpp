@@ -2,16 +2,15 @@
 // frame layer with margins of 16, so a 32-pixel middle; a content layer of the canvas's size), beside the
 // GL core's bare round trip at the same sizes in the same run.
 //
-// Each full-render iteration also runs one bare round trip of the same size, in the same GL context with the
-// same render target, and times both: the two then share whatever else the machine is doing. The reported
-// time is the full render's; round_trip_ms and ms_per_frame are the two medians, x_round_trip their ratio.
-// The bareRoundTrip family is the GL core's own benchmark, for reference.
-#include <algorithm>
+// The full renders run in blocks of kBlock, each block followed by kBlock bare round trips of the same size in
+// the same GL context with the same render target, so that the two share whatever else the machine is
+// doing. The first render of each block is not counted: under the default allocator a render's cost
+// depends on what the render before it gave back. ms_per_frame and round_trip_ms are the means of the
+// counted renders, x_round_trip their ratio. The bareRoundTrip family is the GL core's own benchmark.
 #include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <map>
-#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -84,11 +83,6 @@ private:
     PF_OutData outData;
 };
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0.0 : values[values.size() / 2];
-}
-
 template <class Step>
 double secondsOf(Step&& step) {
     const auto start = std::chrono::steady_clock::now();
@@ -120,16 +114,33 @@ void fullRender(benchmark::State& state, AllocatorPolicy policy, std::int32_t fr
     };
     roundTrip();  // builds its program
 
-    std::vector<double> full, bare;
+    const auto render = [&] {
+        if (host.send(PF_Cmd_RENDER) != PF_Err_NONE) state.SkipWithError("a render failed");
+    };
+    constexpr int kBlock = 2;
+    double fullSeconds = 0.0, bareSeconds = 0.0;
+    int fullCounted = 0, bareCounted = 0, inBlock = 0;
     for (auto _ : state) {
-        bare.push_back(secondsOf(roundTrip));
-        full.push_back(secondsOf([&] {
-            if (host.send(PF_Cmd_RENDER) != PF_Err_NONE) state.SkipWithError("a render failed");
-        }));
-        state.SetIterationTime(full.back());
+        const double seconds = secondsOf(render);
+        state.SetIterationTime(seconds);
+        if (inBlock++ > 0) {
+            fullSeconds += seconds;
+            ++fullCounted;
+        }
+        if (inBlock == kBlock) {
+            for (int i = 0; i < kBlock; ++i) {
+                const double bare = secondsOf(roundTrip);
+                if (i > 0) {
+                    bareSeconds += bare;
+                    ++bareCounted;
+                }
+            }
+            inBlock = 0;
+        }
     }
     host.send(PF_Cmd_GLOBAL_SETDOWN);
-    const double fullMs = median(full) * 1000.0, bareMs = median(bare) * 1000.0;
+    if (fullCounted == 0 || bareCounted == 0) return;  // a first, short run that sizes the real one
+    const double fullMs = fullSeconds * 1000.0 / fullCounted, bareMs = bareSeconds * 1000.0 / bareCounted;
     state.counters["ms_per_frame"] = fullMs;
     state.counters["round_trip_ms"] = bareMs;
     if (bareMs > 0) state.counters["x_round_trip"] = fullMs / bareMs;
