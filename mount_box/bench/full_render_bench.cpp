@@ -4,9 +4,12 @@
 //
 // The full renders run in blocks of kBlock, each block followed by kBlock bare round trips of the same size in
 // the same GL context with the same render target, so that the two share whatever else the machine is
-// doing. The first render of each block is not counted: under the default allocator a render's cost
-// depends on what the render before it gave back. ms_per_frame and round_trip_ms are the means of the
-// counted renders, x_round_trip their ratio. The bareRoundTrip family is the GL core's own benchmark.
+// doing; the first render of each block is not counted. ms_per_frame and round_trip_ms are the means of the
+// counted renders, x_round_trip their ratio; bareRoundTrip is the GL core's own benchmark, for reference.
+//
+// Large buffers are kept, as the stand-in host keeps them and a long-running host does: with glibc's
+// default policy each render's cost depends on which large buffers the render before it gave back to the
+// system (the GL core's round trip benchmark shows both policies).
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -90,8 +93,10 @@ double secondsOf(Step&& step) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void fullRender(benchmark::State& state, AllocatorPolicy policy, std::int32_t frameChoice) {
-    if (!render_bench::useAllocatorPolicy(state, policy)) return;
+constexpr AllocatorPolicy kPolicy = AllocatorPolicy::LargeBuffersKept;
+
+void fullRender(benchmark::State& state, std::int32_t frameChoice) {
+    if (!render_bench::useAllocatorPolicy(state, kPolicy)) return;
     const auto width = static_cast<std::int32_t>(state.range(0));
     const auto height = static_cast<std::int32_t>(state.range(1));
     RenderHost host(width, height, frameChoice);
@@ -146,23 +151,16 @@ void fullRender(benchmark::State& state, AllocatorPolicy policy, std::int32_t fr
     if (bareMs > 0) state.counters["x_round_trip"] = fullMs / bareMs;
 }
 
-template <AllocatorPolicy policy>
-void bareRoundTrip(benchmark::State& state) { render_bench::bareRoundTrip(state, policy); }
-template <AllocatorPolicy policy>
-void stretchXY(benchmark::State& state) { fullRender(state, policy, 1); }
-template <AllocatorPolicy policy>
-void repeatXY(benchmark::State& state) { fullRender(state, policy, 2); }
+void bareRoundTrip(benchmark::State& state) { render_bench::bareRoundTrip(state, kPolicy); }
+void stretchXY(benchmark::State& state) { fullRender(state, 1); }  // "Stretch XY"
+void repeatXY(benchmark::State& state) { fullRender(state, 2); }   // "Repeat XY"
 
 #define BL_FRAME_SIZES(name, timing) \
     BENCHMARK(name)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond)->timing()->MinTime(3.0)
 
-// The default policy first: the other cannot be undone.
-BL_FRAME_SIZES(bareRoundTrip<AllocatorPolicy::Default>, UseRealTime);
-BL_FRAME_SIZES(stretchXY<AllocatorPolicy::Default>, UseManualTime);
-BL_FRAME_SIZES(repeatXY<AllocatorPolicy::Default>, UseManualTime);
-BL_FRAME_SIZES(bareRoundTrip<AllocatorPolicy::LargeBuffersKept>, UseRealTime);
-BL_FRAME_SIZES(stretchXY<AllocatorPolicy::LargeBuffersKept>, UseManualTime);
-BL_FRAME_SIZES(repeatXY<AllocatorPolicy::LargeBuffersKept>, UseManualTime);
+BL_FRAME_SIZES(bareRoundTrip, UseRealTime);
+BL_FRAME_SIZES(stretchXY, UseManualTime);
+BL_FRAME_SIZES(repeatXY, UseManualTime);
 
 }  // namespace
 
