@@ -10,7 +10,5 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 source "$root/scripts/deps-paths.sh"
 source "$root/scripts/debian-source.sh"
 
-# -O2, the level of Debian's own build (the shared library linked before): CMake's -O3 for Release costs a
-# quarter more compile time in this generated code, for nothing that shows beside a GL call.
 bl_debian_source_build "$BL_GLBINDING_PREFIX" "glbinding=$BL_GLBINDING_DEBIAN_VERSION" \
-  "${BL_GLBINDING_LIBRARY_ONLY[@]}" -DCMAKE_POSITION_INDEPENDENT_CODE=ON "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG"
+  "${BL_GLBINDING_LIBRARY_ONLY[@]}" -DCMAKE_POSITION_INDEPENDENT_CODE=ON "${BL_GLBINDING_OPTIMISATION[@]}"

@@ -11,7 +11,7 @@ source "$root/scripts/debian-source.sh"
 toolchain=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-w64-x86_64.cmake")
 
 bl_debian_source_build "$BL_GLBINDING_WIN_PREFIX" "glbinding=$BL_GLBINDING_DEBIAN_VERSION" "${toolchain[@]}" \
-  "${BL_GLBINDING_LIBRARY_ONLY[@]}"
+  "${BL_GLBINDING_LIBRARY_ONLY[@]}" "${BL_GLBINDING_OPTIMISATION[@]}"
 
 # zlib comes from Debian's libz-mingw-w64-dev, in the compiler's own root.
 bl_debian_source_build "$BL_LIBPNG_WIN_PREFIX" libpng1.6 "${toolchain[@]}" \
