@@ -1,12 +1,15 @@
-// The commands that every effect answers alike: the about text, and global setup and setdown of the GL
-// core's contexts and objects, and the entry point's hand-over of each host command. An effect gives its
-// identity, the two hooks for the process-wide objects it keeps beside the GL core's (its renderer) and the
-// two commands that are its own.
+// The commands that every effect answers alike: the about text, global setup and setdown of the GL core's
+// contexts and objects, the frame of parameter setup, and the entry point's hand-over of each host command.
+// An effect gives its identity, the two hooks for the process-wide objects it keeps beside the GL core's
+// (its renderer), its parameter table and the two commands that are its own.
 #pragma once
 
 #include "gl_core/namespace.h"
 
 #include <host_api/effect_api.h>
+
+#include <cstddef>
+#include <cstring>
 
 // On the effect's EntryPointFunc: the module's one export.
 #if defined(_WIN32)
@@ -67,6 +70,30 @@ PF_Err globalSetupCommand(const EffectIdentity& effect, const EffectObjects& obj
 // Frees the render target stack's GL objects and the effect's objects with the root context current, then
 // every context; the host's context is current again afterwards.
 PF_Err globalSetdownCommand(const EffectObjects& objects);
+
+// Parameter setup: num_params first (the effect's own layer and one per declaration), then each declaration
+// in order, added through the host's callback from a definition cleared to zero bytes that carries its
+// identifier, kind and name (none when null) and what `fillValues` writes for its kind. The first error of
+// the host ends the setup with that error. A declaration has `index`, `type` and `name`.
+template <typename Declaration, std::size_t count>
+PF_Err paramsSetupCommand(PF_InData* in_data, PF_OutData* out_data, const Declaration (&declarations)[count],
+                          void (*fillValues)(const Declaration& declaration, PF_ParamDef& def)) {
+    if (!in_data || !out_data) return PF_Err_BAD_CALLBACK_PARAM;
+    out_data->num_params = static_cast<A_long>(count + 1);
+    if (!in_data->inter.add_param || !in_data->utils || !in_data->utils->ansi.strcpy) return PF_Err_INVALID_CALLBACK;
+
+    for (const Declaration& declaration : declarations) {
+        PF_ParamDef def;
+        std::memset(&def, 0, sizeof def);
+        def.uu.id = declaration.index;
+        def.param_type = declaration.type;
+        if (declaration.name) PF_STRCPY(def.name, declaration.name);
+        fillValues(declaration, def);
+        const PF_Err err = PF_ADD_PARAM(in_data, -1, &def);
+        if (err != PF_Err_NONE) return err;
+    }
+    return PF_Err_NONE;
+}
 
 // What EntryPointFunc does: runs the command (any command not named above does nothing and returns
 // PF_Err_NONE) and turns whatever it throws into a host error code.
