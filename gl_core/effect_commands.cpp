@@ -4,6 +4,7 @@
 
 #include "gl_core/context_registry.h"
 #include "gl_core/current_context_guard.h"
+#include "gl_core/host_result.h"
 #include "gl_core/render_lock.h"
 #include "gl_core/render_target_stack.h"
 #include "gl_core/suite_scoper.h"
@@ -58,6 +59,26 @@ PF_Err globalSetdownCommand(const EffectObjects& objects) {
     ContextRegistry::destroyAll();
     guard.restore();
     return PF_Err_NONE;
+}
+
+PF_Err runHostCommand(const EffectCommands& effect, PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data,
+                      PF_ParamDef* params[], PF_LayerDef* output) noexcept {
+    return resultForHost([&]() -> PF_Err {
+        switch (cmd) {
+            case PF_Cmd_ABOUT:
+                return aboutCommand(effect.identity, in_data, out_data);
+            case PF_Cmd_GLOBAL_SETUP:
+                return globalSetupCommand(effect.identity, effect.objects, out_data);
+            case PF_Cmd_GLOBAL_SETDOWN:
+                return globalSetdownCommand(effect.objects);
+            case PF_Cmd_PARAMS_SETUP:
+                return effect.paramsSetup(in_data, out_data);
+            case PF_Cmd_RENDER:
+                return effect.render(in_data, params, output);
+            default:
+                return PF_Err_NONE;
+        }
+    });
 }
 
 }  // namespace Brightloom::BL_GL_CORE_NAMESPACE

@@ -22,6 +22,16 @@ constexpr std::intptr_t uvOffset = 3 * sizeof(float);
 
 }  // namespace
 
+void drawPassAndUnbind(OpenglShader& shader, gl::GLenum mode, gl::GLsizei vertexCount) {
+    if (shader.programName() != 0) {
+        gl::glDrawArrays(mode, 0, vertexCount);
+    }
+    shader.disableAttribute(0);
+    shader.disableAttribute(1);
+    gl::glBindVertexArray(0);
+    gl::glBindBuffer(gl::GL_ARRAY_BUFFER, 0);
+}
+
 FullScreenQuad::FullScreenQuad() : vao(gl::glGenVertexArrays, gl::glDeleteVertexArrays) {}
 
 FullScreenQuad::~FullScreenQuad() {
@@ -43,15 +53,7 @@ void FullScreenQuad::bind(OpenglShader& shader) {
     shader.enableAttribute2f(1, uvOffset, vertexStride);
 }
 
-void FullScreenQuad::drawAndUnbind(OpenglShader& shader) {
-    if (shader.programName() != 0) {
-        gl::glDrawArrays(gl::GL_TRIANGLES, 0, 6);
-    }
-    shader.disableAttribute(0);
-    shader.disableAttribute(1);
-    gl::glBindVertexArray(0);
-    gl::glBindBuffer(gl::GL_ARRAY_BUFFER, 0);
-}
+void FullScreenQuad::drawAndUnbind(OpenglShader& shader) { drawPassAndUnbind(shader, gl::GL_TRIANGLES, 6); }
 
 void FullScreenQuad::forget() {
     vao.forgetAll();

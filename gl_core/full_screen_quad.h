@@ -1,7 +1,7 @@
 // The full-screen quad that the passes draw with: two triangles over clip space in a buffer (shared between
 // contexts) read through a vertex array per context (vertex arrays are never shared). Attribute 0
 // "position" takes 3 floats and attribute 1 "input_uv" 2 floats of each vertex. Texture row 0 lands on
-// framebuffer row 0 (no flip).
+// framebuffer row 0 (no flip). Beside it, the end of every pass drawn out of those two attributes.
 #pragma once
 
 #include "gl_core/namespace.h"
@@ -12,6 +12,12 @@
 #include "gl_core/per_context_gl_name.h"
 
 namespace Brightloom::BL_GL_CORE_NAMESPACE {
+
+// The end of every pass that feeds attributes 0 and 1 of `shader` from the bound vertex array and buffer
+// (the quad's, the composite renderer's strips): draws `vertexCount` vertices as `mode` when the shader has
+// a program (without one the result would be undefined, and the target keeps what it holds), then disables
+// both attributes and unbinds the vertex array and the array buffer.
+void drawPassAndUnbind(OpenglShader& shader, gl::GLenum mode, gl::GLsizei vertexCount);
 
 class FullScreenQuad {
 public:
@@ -27,8 +33,7 @@ public:
     // After shader.use(): binds the current context's vertex array and the buffer and points the shader's
     // two attributes at them.
     void bind(OpenglShader& shader);
-    // Draws the six vertices when the shader has a program (without one the result would be undefined, and
-    // the target keeps what it holds), then disables the attributes and unbinds the array and the buffer.
+    // Draws the six vertices as two triangles (drawPassAndUnbind).
     void drawAndUnbind(OpenglShader& shader);
     // Drops every name without a GL call: for a teardown in which no context of the share group can be made
     // current, so that the objects go with the contexts.

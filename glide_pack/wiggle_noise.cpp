@@ -9,7 +9,7 @@ namespace {
 
 constexpr std::uint32_t kNoiseDigits = 6;
 constexpr double kNoiseScale = 1000000.0;  // 10 ^ kNoiseDigits
-constexpr double kKeysPerTurn = 4294967296.0;  // 2 ^ 32: keys wrap as unsigned 32-bit integers
+constexpr double kKeyModulus = 4294967296.0;  // 2 ^ 32: keys wrap as unsigned 32-bit integers
 constexpr double kWholeKey = 1e-12;        // closer to a key than this, no second key is read
 
 // Written only with 6 by the effect, and read under the render lock; atomic all the same.
@@ -31,9 +31,9 @@ void keyAndFraction(double x, std::uint32_t& key, double& fraction) {
         x = 0.0;
     }
     const double whole = std::floor(x);
-    double wrapped = std::fmod(whole, kKeysPerTurn);
+    double wrapped = std::fmod(whole, kKeyModulus);
     if (wrapped < 0.0) {
-        wrapped += kKeysPerTurn;
+        wrapped += kKeyModulus;
     }
     key = static_cast<std::uint32_t>(wrapped);
     fraction = x - whole;

@@ -1,5 +1,6 @@
 #include "mount_box/composite_renderer.h"
 
+#include "gl_core/full_screen_quad.h"
 #include "mount_box/composite_shaders.h"
 
 #include <glbinding/gl/gl.h>
@@ -157,14 +158,7 @@ void CompositeRenderer::drawStrip(gl::GLuint texture, float multiplier, const Pr
     shader->setFloat("multiplier16bit", multiplier);
     shader->setVec2("viewPort", static_cast<float>(canvasSize.width), static_cast<float>(canvasSize.height));
     shader->setMat4("uxform", projection.data());
-    // Without a program (it did not build, and said why) the draw has no defined result: skipped.
-    if (shader->programName() != 0) {
-        gl::glDrawArrays(gl::GL_TRIANGLE_STRIP, 0, static_cast<gl::GLsizei>(floatCount / kFloatsPerVertex));
-    }
-    shader->disableAttribute(0);
-    shader->disableAttribute(1);
-    gl::glBindVertexArray(0);
-    gl::glBindBuffer(gl::GL_ARRAY_BUFFER, 0);
+    drawPassAndUnbind(*shader, gl::GL_TRIANGLE_STRIP, static_cast<gl::GLsizei>(floatCount / kFloatsPerVertex));
 }
 
 }  // namespace Brightloom::MountBox

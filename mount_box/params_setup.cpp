@@ -1,8 +1,7 @@
 // Declares the effect's seventeen parameters to the host, in index order.
+#include "gl_core/effect_commands.h"
 #include "mount_box/commands.h"
 #include "mount_box/param_indices.h"
-
-#include <cstring>
 
 namespace Brightloom::MountBox {
 
@@ -59,10 +58,8 @@ constexpr ParamDeclaration kParameters[] = {
 };
 static_assert(sizeof kParameters / sizeof kParameters[0] == kParamCount - 1, "every index but the input layer");
 
-void fill(PF_InData* in_data, const ParamDeclaration& declaration, PF_ParamDef& def) {
-    def.uu.id = declaration.index;
-    def.param_type = declaration.type;
-    if (declaration.name) PF_STRCPY(def.name, declaration.name);
+// What each kind carries beyond identifier, kind and name.
+void fillValues(const ParamDeclaration& declaration, PF_ParamDef& def) {
     switch (declaration.type) {
         case PF_Param_POPUP:
             def.u.pd.value = declaration.defaultChoice;
@@ -89,18 +86,7 @@ void fill(PF_InData* in_data, const ParamDeclaration& declaration, PF_ParamDef& 
 }  // namespace
 
 PF_Err ParamsSetup(PF_InData* in_data, PF_OutData* out_data) {
-    if (!in_data || !out_data) return PF_Err_BAD_CALLBACK_PARAM;
-    out_data->num_params = kParamCount;
-    if (!in_data->inter.add_param || !in_data->utils || !in_data->utils->ansi.strcpy) return PF_Err_INVALID_CALLBACK;
-
-    for (const ParamDeclaration& declaration : kParameters) {
-        PF_ParamDef def;
-        std::memset(&def, 0, sizeof def);
-        fill(in_data, declaration, def);
-        const PF_Err err = PF_ADD_PARAM(in_data, -1, &def);
-        if (err != PF_Err_NONE) return err;
-    }
-    return PF_Err_NONE;
+    return paramsSetupCommand(in_data, out_data, kParameters, &fillValues);
 }
 
 }  // namespace Brightloom::MountBox

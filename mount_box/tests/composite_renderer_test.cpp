@@ -345,6 +345,24 @@ TEST_F(CompositeRendererTest, NoTextureLeavesNoMark) {
     }
 }
 
+// Both passes end unbound, so that no later draw reads their vertices by accident.
+TEST_F(CompositeRendererTest, LeavesNoVertexArrayOrArrayBufferBound) {
+    core::RenderTargetStack& stack = core::RenderTargetStack::instance();
+    ASSERT_TRUE(render_test::resizeTarget(stack, 8, 8));
+    ASSERT_TRUE(render_test::beginTarget(stack));
+    for (const ContentOrder order : {ContentOrder::OnTop, ContentOrder::Behind}) {
+        renderer.contentOrder = order;
+        // Frame and content have sizes, so both strips are drawn (from texture 0, which leaves no mark).
+        renderer.draw(0, 1.0f, {8, 8}, 0, 1.0f, {4, 4}, {2, 2}, false);
+        gl::GLint binding = -1;
+        gl::glGetIntegerv(gl::GL_VERTEX_ARRAY_BINDING, &binding);
+        EXPECT_EQ(binding, 0);
+        gl::glGetIntegerv(gl::GL_ARRAY_BUFFER_BINDING, &binding);
+        EXPECT_EQ(binding, 0);
+    }
+    stack.finish(1.0f);
+}
+
 // The vertex array is kept per GL context: a renderer that drew in one context draws in another one of the
 // share group as well (a render on another host thread).
 TEST_F(CompositeRendererTest, DrawsInEveryContextOfTheShareGroup) {

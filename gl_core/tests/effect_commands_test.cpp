@@ -1,0 +1,191 @@
+// The commands every effect answers alike, without GL: the about text for any version, the hand-over of each
+// host command, and the life of an effect's one renderer across setdown and a later setup.
+#include "gl_core/effect_commands.h"
+
+#include <host_api/suites.h>
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace core = Brightloom::BL_GL_CORE_NAMESPACE;
+
+// What the fakes below were asked to do, in order.
+std::vector<std::string> calls;
+
+// A renderer that only records its life.
+struct FakeRenderer {
+    FakeRenderer() { calls.push_back("made"); }
+    ~FakeRenderer() { calls.push_back("deleted"); }
+    FakeRenderer(const FakeRenderer&) = delete;
+    FakeRenderer& operator=(const FakeRenderer&) = delete;
+    void forgetGLObjects() { calls.push_back("forgot GL names"); }
+};
+FakeRenderer* fakeRenderer = nullptr;
+using Renderer = core::SingleRenderer<FakeRenderer, fakeRenderer>;
+
+class SingleRendererTest : public testing::Test {
+protected:
+    void SetUp() override { calls.clear(); }
+    void TearDown() override {
+        delete fakeRenderer;
+        fakeRenderer = nullptr;
+    }
+};
+
+TEST_F(SingleRendererTest, MakesTheRendererOnlyWhenItIsMissing) {
+    Renderer::objects.makeMissing();
+    FakeRenderer* const first = fakeRenderer;
+    ASSERT_NE(first, nullptr);
+    Renderer::objects.makeMissing();
+    EXPECT_EQ(fakeRenderer, first);
+    EXPECT_EQ(calls, (std::vector<std::string>{"made"}));
+}
+
+TEST_F(SingleRendererTest, ReleaseDeletesItAndForgetsItsGLNamesFirstWhenNoRootIsCurrent) {
+    struct Case {
+        bool rootCurrent;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {true, {"made", "deleted"}},
+        {false, {"made", "forgot GL names", "deleted"}},
+    };
+    for (const Case& release : cases) {
+        SCOPED_TRACE(release.rootCurrent ? "root current" : "no root");
+        calls.clear();
+        Renderer::objects.makeMissing();
+        Renderer::objects.release(release.rootCurrent);
+        EXPECT_EQ(fakeRenderer, nullptr);
+        EXPECT_EQ(calls, release.calls);
+    }
+}
+
+TEST_F(SingleRendererTest, ASetupAfterASetdownMakesANewRenderer) {
+    Renderer::objects.makeMissing();
+    Renderer::objects.release(true);
+    Renderer::objects.release(true);  // a second setdown finds nothing to delete
+    Renderer::objects.makeMissing();
+    EXPECT_NE(fakeRenderer, nullptr);
+    EXPECT_EQ(calls, (std::vector<std::string>{"made", "deleted", "made"}));
+}
+
+// The effect's own two commands, recording what they were given.
+PF_InData* seenInData = nullptr;
+PF_OutData* seenOutData = nullptr;
+PF_ParamDef** seenParams = nullptr;
+PF_LayerDef* seenOutput = nullptr;
+PF_Err ownResult = PF_Err_NONE;
+bool renderThrows = false;
+
+PF_Err fakeParamsSetup(PF_InData* in_data, PF_OutData* out_data) {
+    calls.push_back("params setup");
+    seenInData = in_data;
+    seenOutData = out_data;
+    return ownResult;
+}
+
+PF_Err fakeRender(PF_InData* in_data, PF_ParamDef* params[], PF_LayerDef* output) {
+    calls.push_back("render");
+    seenInData = in_data;
+    seenParams = params;
+    seenOutput = output;
+    if (renderThrows) throw 4;  // as a failed host memory handle throws
+    return ownResult;
+}
+
+// Version 2.3 (the effects are 1.0, whose sub-version would not show a wrong unpacking).
+constexpr core::EffectCommands kTestEffect{
+    {"Test Effect", PF_VERSION(2, 3, 0, PF_Stage_DEVELOP, 1), 0, 0}, Renderer::objects, &fakeParamsSetup, &fakeRender};
+
+// A host that hands out the "PF ANSI Suite" with a real sprintf.
+struct AnsiHost {
+    static A_long formatted(A_char* buffer, const A_char* format, ...) {
+        va_list arguments;
+        va_start(arguments, format);
+        const int written = std::vsnprintf(buffer, PF_MAX_EFFECT_MSG_LEN + 1, format, arguments);
+        va_end(arguments);
+        return written;
+    }
+    static SPErr acquire(const char* name, int32_t version, const void** suite) {
+        if (std::strcmp(name, kPFANSISuite) != 0 || version != kPFANSISuiteVersion1) return 1;
+        static const PF_ANSICallbacksSuite1 ansi{&formatted, nullptr};
+        *suite = &ansi;
+        return 0;
+    }
+    static SPErr release(const char*, int32_t) { return 0; }
+
+    AnsiHost() { in.pica_basicP = &basic; }
+    SPBasicSuite basic{&acquire, &release};
+    PF_InData in{};
+    PF_OutData out{};
+};
+
+class RunHostCommandTest : public testing::Test {
+protected:
+    void SetUp() override {
+        calls.clear();
+        seenInData = nullptr;
+        seenOutData = nullptr;
+        seenParams = nullptr;
+        seenOutput = nullptr;
+        ownResult = PF_Err_NONE;
+        renderThrows = false;
+    }
+    PF_Err run(PF_Cmd cmd) { return core::runHostCommand(kTestEffect, cmd, &in, &out, params, &output); }
+
+    PF_InData in{};
+    PF_OutData out{};
+    PF_ParamDef* params[1] = {nullptr};
+    PF_LayerDef output{};
+};
+
+TEST_F(RunHostCommandTest, ParamsSetupGetsTheInputAndOutputData) {
+    EXPECT_EQ(run(PF_Cmd_PARAMS_SETUP), PF_Err_NONE);
+    EXPECT_EQ(calls, (std::vector<std::string>{"params setup"}));
+    EXPECT_EQ(seenInData, &in);
+    EXPECT_EQ(seenOutData, &out);
+}
+
+TEST_F(RunHostCommandTest, RenderGetsTheInputDataParametersAndOutputWorld) {
+    EXPECT_EQ(run(PF_Cmd_RENDER), PF_Err_NONE);
+    EXPECT_EQ(calls, (std::vector<std::string>{"render"}));
+    EXPECT_EQ(seenInData, &in);
+    EXPECT_EQ(seenParams, params);
+    EXPECT_EQ(seenOutput, &output);
+}
+
+TEST_F(RunHostCommandTest, AnErrorReturnedReachesTheHostAndAnIntegerThrownBecomesBadCallbackParam) {
+    ownResult = PF_Err_INVALID_INDEX;
+    EXPECT_EQ(run(PF_Cmd_PARAMS_SETUP), PF_Err_INVALID_INDEX);
+    renderThrows = true;
+    EXPECT_EQ(run(PF_Cmd_RENDER), PF_Err_BAD_CALLBACK_PARAM);
+}
+
+TEST_F(RunHostCommandTest, EveryOtherCommandDoesNothing) {
+    std::vector<PF_Cmd> others{PF_Cmd_UNUSED_0, -1, INT_MIN, INT_MAX};
+    for (PF_Cmd cmd = PF_Cmd_SEQUENCE_SETUP; cmd <= PF_Cmd_FRAME_SETUP; ++cmd) others.push_back(cmd);
+    for (PF_Cmd cmd = PF_Cmd_FRAME_SETDOWN; cmd <= 40; ++cmd) others.push_back(cmd);
+    const PF_OutData untouched = out;
+    for (PF_Cmd cmd : others) {
+        EXPECT_EQ(run(cmd), PF_Err_NONE) << cmd;
+        EXPECT_TRUE(calls.empty()) << cmd;
+        EXPECT_EQ(std::memcmp(&out, &untouched, sizeof out), 0) << cmd;
+    }
+}
+
+TEST_F(RunHostCommandTest, AboutShowsTheEffectsNameAndVersion) {
+    AnsiHost host;
+    EXPECT_EQ(core::runHostCommand(kTestEffect, PF_Cmd_ABOUT, &host.in, &host.out, nullptr, nullptr), PF_Err_NONE);
+    EXPECT_STREQ(host.out.return_msg, "Test Effect v2.3\rTest Effect");
+    EXPECT_TRUE(calls.empty());
+}
+
+}  // namespace
