@@ -3,9 +3,11 @@
 #include "gl_core/world_transfer.h"
 #include "glide_pack/param_indices.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
+#include <limits>
 
 namespace Brightloom::GlidePack {
 
@@ -98,7 +100,12 @@ bool readPercentParam(PF_InData* in_data, PF_ParamIndex index, double& fraction)
 }
 
 bool readPopupParam(PF_InData* in_data, PF_ParamIndex index, std::int32_t& choice) {
-    return readParam(in_data, index, {PF_Param_POPUP}, [&](const PF_ParamDef& def) { choice = def.u.pd.value - 1; });
+    return readParam(in_data, index, {PF_Param_POPUP}, [&](const PF_ParamDef& def) {
+        // In 64 bits: the lowest value a host can store has no 32-bit predecessor and stays the lowest
+        // choice, below every real one as it was.
+        const std::int64_t fromZero = static_cast<std::int64_t>(def.u.pd.value) - 1;
+        choice = static_cast<std::int32_t>(std::max<std::int64_t>(fromZero, std::numeric_limits<std::int32_t>::min()));
+    });
 }
 
 bool readPointParam(PF_InData* in_data, PF_ParamIndex index, Vec2& point) {

@@ -23,7 +23,7 @@ bool readColorParam(PF_InData* in_data, PF_ParamIndex index, Vec4& colour);
 bool readSliderParam(PF_InData* in_data, PF_ParamIndex index, double& value);
 // As readSliderParam, divided by 100.
 bool readPercentParam(PF_InData* in_data, PF_ParamIndex index, double& fraction);
-// The choice counted from 0.
+// The choice counted from 0: the host's value less one, for any value it stores (INT_MIN stays INT_MIN).
 bool readPopupParam(PF_InData* in_data, PF_ParamIndex index, std::int32_t& choice);
 // The point in pixels.
 bool readPointParam(PF_InData* in_data, PF_ParamIndex index, Vec2& point);
