@@ -43,8 +43,9 @@ PF_Err Render(PF_InData* in_data, PF_ParamDef* params[], PF_LayerDef* output) {
 
     // The first error of the layer check-outs and check-ins; the render still runs to its end.
     PF_Err err = PF_Err_NONE;
-    UploadedLayer frame = uploadLayer(in_data, kParamFrameLayer, true, err);
-    UploadedLayer content = uploadLayer(in_data, kParamContentLayer, frame.present(), err);
+    UploadedLayer frame = uploadLayer(in_data, kParamFrameLayer, LayerUpload::Pixels, err);
+    UploadedLayer content = uploadLayer(
+        in_data, kParamContentLayer, frame.present() ? LayerUpload::PixelsAndOpacity : LayerUpload::None, err);
 
     // Parameters that could not be read leave the renderer with the values they fall back to; the render
     // says so when no layer failed first.
