@@ -47,6 +47,12 @@ PF_Err Render(PF_InData* in_data, PF_ParamDef* params[], PF_LayerDef* output) {
     if (!ContextRegistry::root() || !transitionRenderer) return PF_Err_INTERNAL_STRUCT_DAMAGED;
     if (!in_data || !params || !params[0] || !output) return PF_Err_BAD_CALLBACK_PARAM;
 
+    // The canvas has the size of the effect's own layer. Without pixels there is nothing to draw or write.
+    PF_LayerDef* const effectLayer = &params[0]->u.ld;
+    const A_long width = effectLayer->width;
+    const A_long height = effectLayer->height;
+    if (width == 0 || height == 0) return PF_Err_NONE;
+
     // A context that cannot be made current would send every GL call below into someone else's context.
     if (!ContextRegistry::contextForCurrentThread()->makeCurrent()) return PF_Err_INTERNAL_STRUCT_DAMAGED;
 
@@ -54,10 +60,6 @@ PF_Err Render(PF_InData* in_data, PF_ParamDef* params[], PF_LayerDef* output) {
     float multiplier = 1.0f;
     std::uint64_t bytesPerPixel = 4;
     gl::GLenum pixelType = gl::GL_UNSIGNED_BYTE;
-    // The canvas has the size of the effect's own layer.
-    PF_LayerDef* const effectLayer = &params[0]->u.ld;
-    const A_long width = effectLayer->width;
-    const A_long height = effectLayer->height;
 
     // A size the driver cannot hold fails the render instead of giving an empty image.
     RenderTargetStack& stack = RenderTargetStack::instance();

@@ -21,6 +21,15 @@ PF_Err Render(PF_InData* in_data, PF_ParamDef* params[], PF_LayerDef* output) {
     CurrentContextGuard guard;
     // Without global setup (or after setdown) there is nothing to share with and no renderer: touch no GL.
     if (!ContextRegistry::root() || !compositeRenderer) return PF_Err_INTERNAL_STRUCT_DAMAGED;
+    if (!in_data || !params || !params[0] || !output) return PF_Err_BAD_CALLBACK_PARAM;
+    if (!in_data->inter.checkout_param || !in_data->inter.checkin_param) return PF_Err_INVALID_CALLBACK;
+
+    // The canvas has the size of the effect's own layer, whose pixels are not used. Without pixels there is
+    // nothing to draw or write.
+    const A_long width = params[kParamInput]->u.ld.width;
+    const A_long height = params[kParamInput]->u.ld.height;
+    const Size canvas{static_cast<double>(width), static_cast<double>(height)};
+    if (width == 0 || height == 0) return PF_Err_NONE;
 
     // A context that cannot be made current would send every GL call below into someone else's context.
     if (!ContextRegistry::contextForCurrentThread()->makeCurrent()) return PF_Err_INTERNAL_STRUCT_DAMAGED;
@@ -29,12 +38,6 @@ PF_Err Render(PF_InData* in_data, PF_ParamDef* params[], PF_LayerDef* output) {
     const std::uint64_t bytesPerPixel = 4;
     const gl::GLenum pixelType = gl::GL_UNSIGNED_BYTE;
     const float transferMultiplier = 1.0f;
-    if (!in_data || !params || !params[0] || !output) return PF_Err_BAD_CALLBACK_PARAM;
-    if (!in_data->inter.checkout_param || !in_data->inter.checkin_param) return PF_Err_INVALID_CALLBACK;
-    // The canvas has the size of the effect's own layer, whose pixels are not used.
-    const A_long width = params[kParamInput]->u.ld.width;
-    const A_long height = params[kParamInput]->u.ld.height;
-    const Size canvas{static_cast<double>(width), static_cast<double>(height)};
 
     // A target the driver cannot hold or make fails the render instead of giving an empty image; so does
     // GL running out of memory later (the uploads and the read-back throw GLOutOfMemory).
