@@ -33,33 +33,40 @@ PF_Err Render(PF_InData* in_data, PF_ParamDef* params[], PF_LayerDef* output) {
 
     // A context that cannot be made current would send every GL call below into someone else's context.
     if (!ContextRegistry::contextForCurrentThread()->makeCurrent()) return PF_Err_INTERNAL_STRUCT_DAMAGED;
+    // A canvas the driver cannot hold fails the render before the host is asked for anything, a target it
+    // cannot make fails it too, instead of giving an empty image; so does GL running out of memory later (the
+    // uploads and the read-back throw GLOutOfMemory).
+    RenderTargetStack& stack = RenderTargetStack::instance();
+    if (!stack.sizeFits(width, height)) return PF_Err_OUT_OF_MEMORY;
 
     // The 8-bit transfer's values.
     const std::uint64_t bytesPerPixel = 4;
     const gl::GLenum pixelType = gl::GL_UNSIGNED_BYTE;
     const float transferMultiplier = 1.0f;
 
-    // A target the driver cannot hold or make fails the render instead of giving an empty image; so does
-    // GL running out of memory later (the uploads and the read-back throw GLOutOfMemory).
-    if (!RenderTargetStack::instance().resize(width, height)) return PF_Err_OUT_OF_MEMORY;
-    if (!RenderTargetStack::instance().begin()) return PF_Err_OUT_OF_MEMORY;
-
-    // The first error of the layer check-outs and check-ins; the render still runs to its end.
+    // Everything from the host first. A render nested in a layer's check-out is over before this one touches
+    // the target stack or the renderer; a popup that keeps its value on an unknown choice keeps what the
+    // renderer held before this render asked for any (the last render that finished before this one began).
+    // The first error of the layer check-outs and check-ins is held; the render still runs to its end.
+    CompositeParameters parameters = compositeRenderer->parameters();
     PF_Err err = PF_Err_NONE;
     UploadedLayer frame = uploadLayer(in_data, kParamFrameLayer, LayerUpload::Pixels, err);
     UploadedLayer content = uploadLayer(
         in_data, kParamContentLayer, frame.present() ? LayerUpload::PixelsAndOpacity : LayerUpload::None, err);
-
-    // Parameters that could not be read leave the renderer with the values they fall back to; the render
-    // says so when no layer failed first.
-    const PF_Err paramsErr = ReadParams(in_data, *compositeRenderer);
+    // Parameters that could not be read fall back as ReadParams says; the render says so when no layer failed
+    // first.
+    const PF_Err paramsErr = ReadParams(in_data, parameters);
     if (err == PF_Err_NONE) err = paramsErr;
 
+    if (!stack.resize(width, height)) return PF_Err_OUT_OF_MEMORY;
+    if (!stack.begin()) return PF_Err_OUT_OF_MEMORY;
+
+    compositeRenderer->setParameters(parameters);
     compositeRenderer->draw(content.texture.name(), transferMultiplier, canvas, frame.texture.name(), frame.multiplier,
                             frame.size, content.size, content.opaque);
     deleteLayerTextures(frame, content);
 
-    RenderTargetStack::instance().finish(transferMultiplier);
+    stack.finish(transferMultiplier);
     readbackWorld(width, height, output, in_data, WorldFormat::argb, bytesPerPixel, pixelType);
 
     guard.restore();
