@@ -87,6 +87,12 @@ void Host::failNewHandle(bool fail) { faults_.newHandleFails = fail; }
 
 void Host::giveNullPixels(bool give) { faults_.nullPixels = give; }
 
+void Host::nestRenderInCheckout(PF_ParamIndex index, Host& inner) {
+    if (&inner == this)
+        throw HostError("a host cannot render itself inside its own check-out");
+    faults_.nestedRenders[index] = &inner;
+}
+
 void Host::clearFaults() { faults_ = Faults{}; }
 
 void Host::setGlBeforeCommand(GlBeforeCommand mode) {
@@ -120,7 +126,14 @@ bool Host::knowsPixels(const void* pixels) const {
     return false;
 }
 
-PF_Err Host::send(PF_Cmd command) {
+PF_Err Host::send(PF_Cmd command) { return run(command, true); }
+
+PF_Err Host::run(PF_Cmd command, bool applyGlSetting) {
+    struct Running {
+        std::atomic<bool>& flag;
+        ~Running() { flag = false; }
+    } running{commandRunning_};
+    commandRunning_ = true;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         log_ = CommandLog{};
@@ -163,7 +176,7 @@ PF_Err Host::send(PF_Cmd command) {
         output = output_.def();
     }
 
-    switch (glBefore_) {
+    switch (applyGlSetting ? glBefore_ : GlBeforeCommand::Untouched) {
     case GlBeforeCommand::Untouched:
         break;
     case GlBeforeCommand::HostContext:

@@ -15,6 +15,7 @@
 
 #include <host_api/suites.h>
 
+#include <atomic>
 #include <deque>
 #include <map>
 #include <memory>
@@ -44,6 +45,8 @@ struct CheckoutCall {
     A_long timeStep = 0;
     A_u_long timeScale = 0;
     PF_Err result = PF_Err_NONE;
+    bool nestedRender = false;          // a render of another host ran inside this check-out
+    PF_Err nestedResult = PF_Err_NONE;  // and returned this
 };
 
 struct CheckinCall {
@@ -126,6 +129,12 @@ public:
     void failCheckin(PF_ParamIndex index, PF_Err error);
     void failNewHandle(bool fail);
     void giveNullPixels(bool give);
+    // During every check-out of parameter `index` (a layer's), the host first runs a whole render command of
+    // `inner` on the calling thread, as a host renders a layer's own effects when an effect checks the layer
+    // out, then completes the check-out. `inner` is another Host, of this deliverable or another, set up to
+    // render; it must outlive the option. Its GL setting does not apply to the nested render, which leaves the
+    // calling effect's context current. A Host cannot nest itself (HostError).
+    void nestRenderInCheckout(PF_ParamIndex index, Host& inner);
     void clearFaults();
 
     void setGlBeforeCommand(GlBeforeCommand mode);
@@ -148,6 +157,7 @@ private:
         std::map<PF_ParamIndex, PF_Err> checkinErrors;
         bool newHandleFails = false;
         bool nullPixels = false;
+        std::map<PF_ParamIndex, Host*> nestedRenders;
     };
 
     struct HeldSuite {
@@ -173,6 +183,9 @@ private:
     GlBeforeCommand glBefore_ = GlBeforeCommand::Untouched;
     std::unique_ptr<HostGlContext> gl_;
 
+    // True while a command runs: a render nested in a check-out is never sent to a host that is busy already.
+    std::atomic<bool> commandRunning_{false};
+
     // State the callbacks touch, under the mutex.
     mutable std::mutex mutex_;
     CommandLog log_;
@@ -180,6 +193,9 @@ private:
     std::vector<HeldSuite> heldSuites_;
     HandleTable handles_;
 
+    // send(), or a render nested in another host's check-out (`applyGlSetting` false): that one runs in the
+    // middle of an effect's command and leaves the GL context as the effect has it.
+    PF_Err run(PF_Cmd command, bool applyGlSetting);
     bool knowsPixels(const void* pixels) const;
     void checkMannersAfterCommand();
 };

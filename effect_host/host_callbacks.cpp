@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace Brightloom::EffectHost {
@@ -72,8 +73,11 @@ PF_Err HostCallbacks::checkoutParam(PF_ProgPtr effectRef, PF_ParamIndex index, A
     Host* host = hostOf(effectRef);
     if (!host)
         return PF_Err_BAD_CALLBACK_PARAM;
-    std::lock_guard<std::mutex> lock(host->mutex_);
     CheckoutCall call{index, time, timeStep, timeScale, PF_Err_NONE};
+    const std::string nestingProblem = renderNestedIn(*host, call);
+    std::lock_guard<std::mutex> lock(host->mutex_);
+    if (!nestingProblem.empty())
+        host->log_.violations.push_back(nestingProblem);
     const auto fault = host->faults_.checkoutErrors.find(index);
     if (!def) {
         host->log_.violations.push_back("checkout_param of parameter " + std::to_string(index) + " without a record");
@@ -92,6 +96,28 @@ PF_Err HostCallbacks::checkoutParam(PF_ProgPtr effectRef, PF_ParamIndex index, A
     }
     host->log_.checkouts.push_back(call);
     return call.result;
+}
+
+std::string HostCallbacks::renderNestedIn(Host& host, CheckoutCall& call) {
+    Host* inner = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(host.mutex_);
+        const auto nested = host.faults_.nestedRenders.find(call.index);
+        if (nested == host.faults_.nestedRenders.end())
+            return {};
+        inner = nested->second;
+    }
+    // Without this host's lock: the nested render's callbacks reach the inner host, which takes its own, and its
+    // command scope gives this host back to the thread afterwards.
+    if (!hostOf(inner))
+        return "the host to render inside the check-out of parameter " + std::to_string(call.index) +
+               " no longer exists";
+    if (inner->commandRunning_)
+        return "the host to render inside the check-out of parameter " + std::to_string(call.index) +
+               " is running a command already";
+    call.nestedResult = inner->run(PF_Cmd_RENDER, false);
+    call.nestedRender = true;
+    return {};
 }
 
 PF_Err HostCallbacks::checkinParam(PF_ProgPtr effectRef, PF_ParamDef* def) {

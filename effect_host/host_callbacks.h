@@ -7,9 +7,12 @@
 
 #include <host_api/suites.h>
 
+#include <string>
+
 namespace Brightloom::EffectHost {
 
 class Host;
+struct CheckoutCall;
 
 struct HostCallbacks {
     static void attach(Host* host);
@@ -49,6 +52,11 @@ struct HostCallbacks {
     static void unlockHandle(PF_Handle handle);
     static void disposeHandle(PF_Handle handle);
     static A_HandleSize handleSize(PF_Handle handle);
+
+private:
+    // The render that `host` nests in this check-out, if any, run and noted in `call`; what kept it from
+    // running, else empty.
+    static std::string renderNestedIn(Host& host, CheckoutCall& call);
 };
 
 }  // namespace Brightloom::EffectHost

@@ -1,7 +1,8 @@
 // Serialises a deliverable's renders, global setup and global setdown. The render target stack and the
 // effect's renderer are single process-wide objects, and glbinding must not be initialised or switched
 // while another thread makes GL calls. Recursive, so that a render the host nests inside one of our
-// callbacks on the same thread still runs.
+// check-outs on the same thread (a layer carrying this effect too) still runs: every render asks the host
+// for all it needs before it touches those objects, so the nested one is over by then.
 #pragma once
 
 #include "gl_core/namespace.h"

@@ -32,6 +32,10 @@ public:
     RenderTargetStack(const RenderTargetStack&) = delete;
     RenderTargetStack& operator=(const RenderTargetStack&) = delete;
 
+    // False for a size the driver cannot hold or whose byte count overflows (negative ones included): a
+    // render can ask before it does anything else. Needs a context current; no GL object is made.
+    bool sizeFits(std::int32_t newWidth, std::int32_t newHeight) const;
+
     // Every false below means that the render cannot have its target: it must fail with
     // PF_Err_OUT_OF_MEMORY, and the stack is left to serve the next render.
     //
@@ -86,7 +90,6 @@ private:
     ~RenderTargetStack();
     bool resizeTarget(std::int32_t newWidth, std::int32_t newHeight, bool newMultisample);
     bool beginLayers(bool depth, bool stencil);
-    bool sizeFits(std::int32_t newWidth, std::int32_t newHeight) const;
     bool makeTarget(std::int32_t newWidth, std::int32_t newHeight);
     bool pushLayer(bool depth, bool stencil);
     gl::GLsizei sampleCount();

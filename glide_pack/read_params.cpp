@@ -3,9 +3,11 @@
 #include "gl_core/world_transfer.h"
 #include "glide_pack/param_indices.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
+#include <limits>
 
 namespace Brightloom::GlidePack {
 
@@ -98,7 +100,12 @@ bool readPercentParam(PF_InData* in_data, PF_ParamIndex index, double& fraction)
 }
 
 bool readPopupParam(PF_InData* in_data, PF_ParamIndex index, std::int32_t& choice) {
-    return readParam(in_data, index, {PF_Param_POPUP}, [&](const PF_ParamDef& def) { choice = def.u.pd.value - 1; });
+    return readParam(in_data, index, {PF_Param_POPUP}, [&](const PF_ParamDef& def) {
+        // In 64 bits: the lowest value a host can store has no 32-bit predecessor and stays the lowest
+        // choice, below every real one as it was.
+        const std::int64_t fromZero = static_cast<std::int64_t>(def.u.pd.value) - 1;
+        choice = static_cast<std::int32_t>(std::max<std::int64_t>(fromZero, std::numeric_limits<std::int32_t>::min()));
+    });
 }
 
 bool readPointParam(PF_InData* in_data, PF_ParamIndex index, Vec2& point) {
@@ -120,39 +127,39 @@ bool readLayerParam(PF_InData* in_data, PF_ParamIndex index, gl::GLuint& texture
     });
 }
 
-void ReadParams(TransitionRenderer& renderer, PF_InData* in_data) {
-    renderer.targetTexture = 0;
-    readLayerParam(in_data, kParamTargetLayer, renderer.targetTexture);
-    readPopupParam(in_data, kParamLayerMode, renderer.layerMode);
-    readPercentParam(in_data, kParamProgress, renderer.progress);
-    readPointParam(in_data, kParamCenter, renderer.center);
-    readPercentParam(in_data, kParamOffsetX, renderer.offsetX);
-    readPercentParam(in_data, kParamOffsetY, renderer.offsetY);
-    readPopupParam(in_data, kParamOffsetMode, renderer.offsetMode);
-    readPercentParam(in_data, kParamScaleX, renderer.scaleX);
-    readPercentParam(in_data, kParamScaleY, renderer.scaleY);
-    readPopupParam(in_data, kParamScaleMode, renderer.scaleMode);
-    readAngleParam(in_data, kParamRotation, renderer.rotation);
-    readPopupParam(in_data, kParamRotationMode, renderer.rotationMode);
-    readPercentParam(in_data, kParamDistortionScale, renderer.distortionScale);
-    readPercentParam(in_data, kParamChromaticAberrationScale, renderer.chromaticScale);
-    readPopupParam(in_data, kParamDistortionMode, renderer.distortionMode);
+void ReadParams(TransitionParameters& values, PF_InData* in_data) {
+    values.targetTexture = 0;
+    readLayerParam(in_data, kParamTargetLayer, values.targetTexture);
+    readPopupParam(in_data, kParamLayerMode, values.layerMode);
+    readPercentParam(in_data, kParamProgress, values.progress);
+    readPointParam(in_data, kParamCenter, values.center);
+    readPercentParam(in_data, kParamOffsetX, values.offsetX);
+    readPercentParam(in_data, kParamOffsetY, values.offsetY);
+    readPopupParam(in_data, kParamOffsetMode, values.offsetMode);
+    readPercentParam(in_data, kParamScaleX, values.scaleX);
+    readPercentParam(in_data, kParamScaleY, values.scaleY);
+    readPopupParam(in_data, kParamScaleMode, values.scaleMode);
+    readAngleParam(in_data, kParamRotation, values.rotation);
+    readPopupParam(in_data, kParamRotationMode, values.rotationMode);
+    readPercentParam(in_data, kParamDistortionScale, values.distortionScale);
+    readPercentParam(in_data, kParamChromaticAberrationScale, values.chromaticScale);
+    readPopupParam(in_data, kParamDistortionMode, values.distortionMode);
     // In pixels of the frame being rendered: scaled down with a downsampled render.
     double wigglePosition = 0.0;
     if (readSliderParam(in_data, kParamWigglePosition, wigglePosition)) {
         const A_u_long denominator = in_data->downsample_x.den;
-        renderer.wigglePosition = wigglePosition / (denominator == 0 ? 1.0 : static_cast<double>(denominator));
+        values.wigglePosition = wigglePosition / (denominator == 0 ? 1.0 : static_cast<double>(denominator));
     }
-    readAngleParam(in_data, kParamWiggleRotation, renderer.wiggleRotation);
-    readPercentParam(in_data, kParamWiggleScale, renderer.wiggleScale);
-    readSliderParam(in_data, kParamWiggleFrequency, renderer.wiggleFrequency);
-    readCheckboxParam(in_data, kParamUniformWiggle, renderer.uniformWiggle);
-    readColorParam(in_data, kParamTintColor, renderer.tintColor);
-    readPercentParam(in_data, kParamTintStrength, renderer.tintStrength);
-    readPercentParam(in_data, kParamHue, renderer.hue);
-    readPercentParam(in_data, kParamSaturation, renderer.saturation);
-    readPercentParam(in_data, kParamBrightness, renderer.brightness);
-    readPercentParam(in_data, kParamContrast, renderer.contrast);
+    readAngleParam(in_data, kParamWiggleRotation, values.wiggleRotation);
+    readPercentParam(in_data, kParamWiggleScale, values.wiggleScale);
+    readSliderParam(in_data, kParamWiggleFrequency, values.wiggleFrequency);
+    readCheckboxParam(in_data, kParamUniformWiggle, values.uniformWiggle);
+    readColorParam(in_data, kParamTintColor, values.tintColor);
+    readPercentParam(in_data, kParamTintStrength, values.tintStrength);
+    readPercentParam(in_data, kParamHue, values.hue);
+    readPercentParam(in_data, kParamSaturation, values.saturation);
+    readPercentParam(in_data, kParamBrightness, values.brightness);
+    readPercentParam(in_data, kParamContrast, values.contrast);
 }
 
 }  // namespace Brightloom::GlidePack

@@ -23,7 +23,7 @@ bool readColorParam(PF_InData* in_data, PF_ParamIndex index, Vec4& colour);
 bool readSliderParam(PF_InData* in_data, PF_ParamIndex index, double& value);
 // As readSliderParam, divided by 100.
 bool readPercentParam(PF_InData* in_data, PF_ParamIndex index, double& fraction);
-// The choice counted from 0.
+// The choice counted from 0: the host's value less one, for any value it stores (INT_MIN stays INT_MIN).
 bool readPopupParam(PF_InData* in_data, PF_ParamIndex index, std::int32_t& choice);
 // The point in pixels.
 bool readPointParam(PF_InData* in_data, PF_ParamIndex index, Vec2& point);
@@ -32,9 +32,9 @@ bool readPointParam(PF_InData* in_data, PF_ParamIndex index, Vec2& point);
 // check-in.
 bool readLayerParam(PF_InData* in_data, PF_ParamIndex index, gl::GLuint& texture);
 
-// Every parameter into the renderer, whatever each read reports. The target layer's field is cleared first,
-// so that a failed check-out leaves texture 0 rather than a name an earlier render deleted. Needs the render's
-// GL context current.
-void ReadParams(TransitionRenderer& renderer, PF_InData* in_data);
+// Every parameter into `values`, whatever each read reports; a value that cannot be read keeps what `values`
+// held. The target layer's field is cleared first, so that a failed check-out leaves texture 0 rather than a
+// name an earlier render deleted. Needs the render's GL context current.
+void ReadParams(TransitionParameters& values, PF_InData* in_data);
 
 }  // namespace Brightloom::GlidePack

@@ -26,13 +26,15 @@ public:
     LayerTextures& operator=(const LayerTextures&) = delete;
 
     void deleteAll() {
-        for (gl::GLuint* texture : {&effectLayer, &renderer.targetTexture}) {
+        for (gl::GLuint* texture : {&effectLayer, &target}) {
             if (*texture != 0) gl::glDeleteTextures(1, texture);
-            *texture = 0;  // no later render may use the name
+            *texture = 0;
         }
+        renderer.targetTexture = 0;  // no later render may use the name
     }
 
     gl::GLuint effectLayer = 0;
+    gl::GLuint target = 0;
 
 private:
     TransitionRenderer& renderer;
@@ -47,27 +49,37 @@ PF_Err Render(PF_InData* in_data, PF_ParamDef* params[], PF_LayerDef* output) {
     if (!ContextRegistry::root() || !transitionRenderer) return PF_Err_INTERNAL_STRUCT_DAMAGED;
     if (!in_data || !params || !params[0] || !output) return PF_Err_BAD_CALLBACK_PARAM;
 
+    // The canvas has the size of the effect's own layer. Without pixels there is nothing to draw or write.
+    PF_LayerDef* const effectLayer = &params[0]->u.ld;
+    const A_long width = effectLayer->width;
+    const A_long height = effectLayer->height;
+    if (width == 0 || height == 0) return PF_Err_NONE;
+
     // A context that cannot be made current would send every GL call below into someone else's context.
     if (!ContextRegistry::contextForCurrentThread()->makeCurrent()) return PF_Err_INTERNAL_STRUCT_DAMAGED;
+    // A size the driver cannot hold fails the render instead of giving an empty image, before the host is asked
+    // for anything.
+    RenderTargetStack& stack = RenderTargetStack::instance();
+    if (!stack.sizeFits(width, height)) return PF_Err_OUT_OF_MEMORY;
 
     // The transfer's values, as the upload of the effect's own layer sets them.
     float multiplier = 1.0f;
     std::uint64_t bytesPerPixel = 4;
     gl::GLenum pixelType = gl::GL_UNSIGNED_BYTE;
-    // The canvas has the size of the effect's own layer.
-    PF_LayerDef* const effectLayer = &params[0]->u.ld;
-    const A_long width = effectLayer->width;
-    const A_long height = effectLayer->height;
 
-    // A size the driver cannot hold fails the render instead of giving an empty image.
-    RenderTargetStack& stack = RenderTargetStack::instance();
-    if (!stack.resize(width, height, true) || !stack.begin(false, false)) return PF_Err_OUT_OF_MEMORY;
-
+    // Everything from the host first. A render nested in the target layer's check-out is over before this one
+    // touches the target stack or the renderer; a value that cannot be read keeps what the renderer held before
+    // this render asked for any (the value of the last render that finished before this one began).
     TransitionRenderer& renderer = *transitionRenderer;
     LayerTextures layers(renderer);
     layers.effectLayer =
         uploadWorldTexture(WorldFormat::argb, effectLayer, in_data, bytesPerPixel, pixelType, multiplier);
-    ReadParams(renderer, in_data);  // uploads the target layer into renderer.targetTexture
+    TransitionParameters parameters = renderer.parameters();
+    ReadParams(parameters, in_data);  // uploads the target layer into parameters.targetTexture
+    layers.target = parameters.targetTexture;
+
+    if (!stack.resize(width, height, true) || !stack.begin(false, false)) return PF_Err_OUT_OF_MEMORY;
+    renderer.setParameters(parameters);
     renderer.draw(in_data, layers.effectLayer, multiplier, Vec2(width, height));
     layers.deleteAll();
 

@@ -24,30 +24,12 @@
 
 namespace Brightloom::GlidePack {
 
-class TransitionRenderer {
-public:
-    TransitionRenderer();
-    // Needs the root context current once it has drawn (global setdown makes it current).
-    ~TransitionRenderer();
-
-    TransitionRenderer(const TransitionRenderer&) = delete;
-    TransitionRenderer& operator=(const TransitionRenderer&) = delete;
-
-    // One pass into the begun target, of `viewport`'s size. in_data gives the time of the frame;
-    // `effectLayerTexture` and targetTexture hold host pixels as the upload leaves them.
-    void draw(PF_InData* in_data, gl::GLuint effectLayerTexture, float multiplier, const Vec2& viewport);
-    // The inverse transform of one layer (direction +1 for layer 0, -1 for layer 1), from output pixels to
-    // layer pixels, into `result`; the identity when it has no finite inverse. Also updates the wiggle
-    // fields below.
-    Affine2D& layerTransform(PF_InData* in_data, double direction, const Vec2& viewport, Affine2D& result);
-    // Drops the GL names without a GL call: for a teardown in which the root cannot be made current, so
-    // that the objects go with the contexts.
-    void forgetGLObjects();
-
+// What one render reads from the host: the target layer's texture and every parameter value, as ReadParams
+// converts them.
+struct TransitionParameters {
     // The target layer's texture for the current render, 0 when the layer is empty; written by ReadParams
     // and deleted by the render command after the draw.
     gl::GLuint targetTexture{};
-    // The parameters, as ReadParams converts them.
     std::int32_t layerMode{};  // LayerMode
     double progress{};         // 0..1
     Vec2 center;               // pixels; the pivot of both layer transforms
@@ -65,16 +47,43 @@ public:
     double wiggleScale{};
     double wiggleFrequency{};  // keys per second
     bool uniformWiggle{};
-    // Written by layerTransform: the wiggle of the last transform.
-    Vec2 offsetWiggle;  // pixels
-    Vec2 scaleWiggle;
-    double rotationWiggle{};  // degrees
     Vec4 tintColor;
     double tintStrength{};
     double hue{};
     double saturation{};
     double brightness{};
     double contrast{};
+};
+
+class TransitionRenderer : public TransitionParameters {
+public:
+    TransitionRenderer();
+    // Needs the root context current once it has drawn (global setdown makes it current).
+    ~TransitionRenderer();
+
+    TransitionRenderer(const TransitionRenderer&) = delete;
+    TransitionRenderer& operator=(const TransitionRenderer&) = delete;
+
+    // The values the next draw uses. A render reads into a copy and hands it over once it has asked the host
+    // for everything, so that a render nested in one of its check-outs cannot mix its values in.
+    const TransitionParameters& parameters() const { return *this; }
+    void setParameters(const TransitionParameters& values) { static_cast<TransitionParameters&>(*this) = values; }
+
+    // One pass into the begun target, of `viewport`'s size. in_data gives the time of the frame;
+    // `effectLayerTexture` and targetTexture hold host pixels as the upload leaves them.
+    void draw(PF_InData* in_data, gl::GLuint effectLayerTexture, float multiplier, const Vec2& viewport);
+    // The inverse transform of one layer (direction +1 for layer 0, -1 for layer 1), from output pixels to
+    // layer pixels, into `result`; the identity when it has no finite inverse. Also updates the wiggle
+    // fields below.
+    Affine2D& layerTransform(PF_InData* in_data, double direction, const Vec2& viewport, Affine2D& result);
+    // Drops the GL names without a GL call: for a teardown in which the root cannot be made current, so
+    // that the objects go with the contexts.
+    void forgetGLObjects();
+
+    // Written by layerTransform: the wiggle of the last transform.
+    Vec2 offsetWiggle;  // pixels
+    Vec2 scaleWiggle;
+    double rotationWiggle{};  // degrees
 
 private:
     FullScreenQuad quad;

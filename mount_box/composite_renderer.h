@@ -23,7 +23,22 @@ enum class ContentOrder : std::int32_t {
     Behind = 1,  // content first, frame over it
 };
 
-class CompositeRenderer {
+// The values of the parameters in pixels of the rendered frame, as ReadParams converts them.
+struct CompositeParameters {
+    float marginTop = 0.0f;
+    float marginBottom = 0.0f;
+    float marginLeft = 0.0f;
+    float marginRight = 0.0f;
+    float insetTop = 0.0f;
+    float insetBottom = 0.0f;
+    float insetLeft = 0.0f;
+    float insetRight = 0.0f;
+    FrameScaleMode frameScaleMode = FrameScaleMode::Stretch;
+    ContentOrder contentOrder = ContentOrder::OnTop;
+    ContentScaleMode contentScaleMode = ContentScaleMode::AspectFill;
+};
+
+class CompositeRenderer : public CompositeParameters {
 public:
     // Column-major 4 x 4 matrix, as OpenglShader::setMat4 uploads it.
     using Projection = std::array<double, 16>;
@@ -52,18 +67,10 @@ public:
     // the origin to the canvas's centre.
     static Projection projection(Size canvasSize);
 
-    // Values of the parameters in pixels of the rendered frame, written by ReadParams before each draw.
-    float marginTop = 0.0f;
-    float marginBottom = 0.0f;
-    float marginLeft = 0.0f;
-    float marginRight = 0.0f;
-    float insetTop = 0.0f;
-    float insetBottom = 0.0f;
-    float insetLeft = 0.0f;
-    float insetRight = 0.0f;
-    FrameScaleMode frameScaleMode = FrameScaleMode::Stretch;
-    ContentOrder contentOrder = ContentOrder::OnTop;
-    ContentScaleMode contentScaleMode = ContentScaleMode::AspectFill;
+    // The values the next draw uses. A render reads into a copy and hands it over once it has asked the host
+    // for everything, so that a render nested in one of its check-outs cannot mix its values in.
+    const CompositeParameters& parameters() const { return *this; }
+    void setParameters(const CompositeParameters& values) { static_cast<CompositeParameters&>(*this) = values; }
 
 private:
     // Over: premultiplied source over what the target holds. SourceWins: the same where it comes to the

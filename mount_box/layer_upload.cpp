@@ -80,7 +80,7 @@ void LayerTexture::deleteTexture() {
     }
 }
 
-UploadedLayer uploadLayer(PF_InData* in_data, ParamIndex index, bool upload, PF_Err& held) {
+UploadedLayer uploadLayer(PF_InData* in_data, ParamIndex index, LayerUpload upload, PF_Err& held) {
     CheckedOutLayer layer(in_data, index, held == PF_Err_NONE);
     if (held == PF_Err_NONE) held = layer.checkoutResult;
 
@@ -88,13 +88,13 @@ UploadedLayer uploadLayer(PF_InData* in_data, ParamIndex index, bool upload, PF_
     if (layer.checkoutResult == PF_Err_NONE) {
         PF_LayerDef& world = layer.record.u.ld;
         result.size = {static_cast<double>(world.width), static_cast<double>(world.height)};
-        if (upload && world.width > 0 && world.height > 0) {
+        if (upload != LayerUpload::None && world.width > 0 && world.height > 0) {
             std::uint64_t bytesPerPixel = 0;
             gl::GLenum pixelType = gl::GL_NONE;
             result.texture =
                 LayerTexture(uploadWorldTexture(WorldFormat::argb, &world, in_data, bytesPerPixel, pixelType,
                                                 result.multiplier));
-            result.opaque = everyPixelOpaque(world, in_data);
+            result.opaque = upload == LayerUpload::PixelsAndOpacity && everyPixelOpaque(world, in_data);
         }
     }
     const PF_Err checkin = layer.checkIn();

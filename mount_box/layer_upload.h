@@ -34,15 +34,19 @@ struct UploadedLayer {
     LayerTexture texture;     // 0 when the layer was not uploaded
     float multiplier = 0.0f;  // the transfer's multiplier when uploaded, else 0
     Size size;                // of the layer's world; (0, 0) when its check-out was skipped or failed
-    bool opaque = false;      // uploaded, and every pixel's alpha is 255
+    bool opaque = false;      // uploaded with LayerUpload::PixelsAndOpacity, and every pixel's alpha is 255
 
     bool present() const { return texture.name() != 0; }
 };
 
-// Checks a layer parameter out (unless an error is held already), uploads it when `upload` is true and
-// its world has pixels, and checks it in. `held` keeps the first error of the check-outs and check-ins.
-// A layer whose check-out failed is not uploaded: the host has not handed it over.
-UploadedLayer uploadLayer(PF_InData* in_data, ParamIndex index, bool upload, PF_Err& held);
+// What a check-out is for: the layer's size only, its pixels, or its pixels and whether all are opaque (a
+// pass over them on the CPU, worth it only where the renderer can make use of it).
+enum class LayerUpload { None, Pixels, PixelsAndOpacity };
+
+// Checks a layer parameter out (unless an error is held already), uploads it as `upload` says when its world
+// has pixels, and checks it in. `held` keeps the first error of the check-outs and check-ins. A layer whose
+// check-out failed is not uploaded: the host has not handed it over.
+UploadedLayer uploadLayer(PF_InData* in_data, ParamIndex index, LayerUpload upload, PF_Err& held);
 
 void deleteLayerTextures(UploadedLayer& frame, UploadedLayer& content);
 

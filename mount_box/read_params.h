@@ -1,4 +1,4 @@
-// Reads the parameters other than the layers, for the frame being rendered, into the renderer.
+// Reads the parameters other than the layers, for the frame being rendered, into the renderer's values.
 #pragma once
 
 #include "mount_box/composite_renderer.h"
@@ -15,6 +15,6 @@ namespace Brightloom::MountBox {
 // unknown choice, kept), whatever fails. After the first failing check-out or check-in no further
 // parameter is checked out, and the remaining fields are converted from a cleared record. Returns that
 // first failure, else PF_Err_NONE. Needs the host's check-out and check-in callbacks.
-PF_Err ReadParams(PF_InData* in_data, CompositeRenderer& renderer);
+PF_Err ReadParams(PF_InData* in_data, CompositeParameters& values);
 
 }  // namespace Brightloom::MountBox

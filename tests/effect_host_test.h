@@ -50,7 +50,7 @@ protected:
     std::unique_ptr<Host> host;
     bool setUp = false;
 
-private:
+    // Each deliverable is loaded once per process.
     static std::shared_ptr<Deliverable> loaded(const std::string& path) {
         static std::map<std::string, std::shared_ptr<Deliverable>> deliverables;
         std::shared_ptr<Deliverable>& found = deliverables[path];

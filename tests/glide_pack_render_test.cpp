@@ -200,6 +200,10 @@ const RenderCase kCases[] = {
     {"ContrastZeroLeavesMiddleGrey", Canvas::Cells, Target::Own,
      {{kParamProgress, "50"}, {kParamContrast, "-100"}},
      {{8, 10, opaque(128, 128, 128)}, {60, 40, opaque(128, 128, 128)}}},
+    // "Brightness" 20 % adds 0.2 (51 of 255) to each colour channel: the cells (40, 200, 40) and (30, 200, 200).
+    {"BrightnessLiftsEveryChannel", Canvas::Cells, Target::Own,
+     {{kParamProgress, "50"}, {kParamBrightness, "20"}},
+     {{24, 10, opaque(91, 251, 91)}, {24, 30, opaque(81, 251, 251)}}},
     {"ColourIsNeutralAtTheEnds", Canvas::Cells, Target::Own,
      {{kParamProgress, "0"}, {kParamSaturation, "-100"}, {kParamHue, "50"}, {kParamBrightness, "40"}},
      {{8, 10, kCell[0][0]}, {60, 40, kCell[1][3]}}},

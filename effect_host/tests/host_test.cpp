@@ -492,5 +492,73 @@ TEST_F(HostTest, ReportsTheGlContextAroundEachCommand) {
     EXPECT_EQ(host->lastCommand().glAfter, CurrentGlContext{});
 }
 
+// A host renders a layer's own effects when an effect checks that layer out: the nested render runs inside
+// the check-out, on the same thread, with callbacks of its own host; the outer one gets its host back after
+// it, and the GL context stays as the outer effect has it.
+TEST_F(HostTest, ARenderNestedInACheckOutGetsItsOwnCallbacksAndGivesTheOuterHostBack) {
+    setUpParams();
+    Host inner(deliverable);
+    ASSERT_EQ(inner.send(PF_Cmd_PARAMS_SETUP), PF_Err_NONE);
+    inner.setInput(patterned(6, 4));
+    inner.setGlBeforeCommand(GlBeforeCommand::NoContext);  // not applied in the middle of another command
+    host->setGlBeforeCommand(GlBeforeCommand::HostContext);
+    host->nestRenderInCheckout(kFakeOtherLayer, inner);
+    ASSERT_EQ(host->send(PF_Cmd_RENDER), PF_Err_NONE);
+
+    const CommandLog& outer = host->lastCommand();
+    ASSERT_EQ(outer.checkouts.size(), std::size_t(kFakeParamCount));
+    for (const CheckoutCall& call : outer.checkouts) {
+        EXPECT_EQ(call.nestedRender, call.index == kFakeOtherLayer) << call.index;
+        EXPECT_EQ(call.nestedResult, PF_Err_NONE);
+    }
+    // The effect acquires its suite and makes its handle after its check-outs: the outer host was given back.
+    EXPECT_EQ(outer.acquisitions.size(), 1u);
+    EXPECT_EQ(outer.handlesCreated, 1);
+    EXPECT_TRUE(host->violations().empty()) << joined(host->violations());
+
+    const CommandLog& nested = inner.lastCommand();
+    EXPECT_EQ(nested.command, PF_Cmd_RENDER);
+    EXPECT_EQ(nested.result, PF_Err_NONE);
+    EXPECT_EQ(nested.checkouts.size(), std::size_t(kFakeParamCount));
+    EXPECT_EQ(nested.acquisitions.size(), 1u);
+    EXPECT_EQ(nested.handlesCreated, 1);
+    EXPECT_EQ(nested.pixelDataCalls, 1);
+    EXPECT_EQ(nested.glBefore, host->glContext().handles());
+    EXPECT_TRUE(inner.violations().empty()) << joined(inner.violations());
+    EXPECT_EQ(inner.output().countDifferences(patterned(6, 4)), 0u) << "the inner effect copies its own layer";
+
+    host->clearFaults();
+    ASSERT_EQ(host->send(PF_Cmd_RENDER), PF_Err_NONE);
+    for (const CheckoutCall& call : host->lastCommand().checkouts)
+        EXPECT_FALSE(call.nestedRender) << call.index;
+}
+
+// A host never renders itself inside its own check-out, nor a host whose command runs already (two hosts
+// nesting each other) or that is gone: the check-out goes on, and the host says why nothing was nested.
+TEST_F(HostTest, RefusesToNestARenderItCannotRun) {
+    setUpParams();
+    EXPECT_THROW(host->nestRenderInCheckout(kFakeOtherLayer, *host), HostError);
+
+    Host inner(deliverable);
+    ASSERT_EQ(inner.send(PF_Cmd_PARAMS_SETUP), PF_Err_NONE);
+    host->nestRenderInCheckout(kFakeOtherLayer, inner);
+    inner.nestRenderInCheckout(kFakeOtherLayer, *host);
+    ASSERT_EQ(host->send(PF_Cmd_RENDER), PF_Err_NONE);
+    EXPECT_TRUE(host->lastCommand().checkouts[kFakeOtherLayer - 1].nestedRender);
+    EXPECT_TRUE(host->violations().empty()) << joined(host->violations());
+    EXPECT_FALSE(inner.lastCommand().checkouts[kFakeOtherLayer - 1].nestedRender);
+    EXPECT_TRUE(mentions(inner.violations(), "running a command already")) << joined(inner.violations());
+
+    // The second host lives in storage that outlives it, so that its address stays a valid pointer.
+    alignas(Host) unsigned char storage[sizeof(Host)];
+    Host* gone = new (storage) Host(deliverable);
+    host->nestRenderInCheckout(kFakeOtherLayer, *gone);
+    gone->~Host();
+    ASSERT_EQ(host->send(PF_Cmd_RENDER), PF_Err_NONE);
+    EXPECT_FALSE(host->lastCommand().checkouts[kFakeOtherLayer - 1].nestedRender);
+    EXPECT_TRUE(mentions(host->violations(), "no longer exists")) << joined(host->violations());
+    host->clearFaults();
+}
+
 }  // namespace
 }  // namespace Brightloom::EffectHost

@@ -6,6 +6,7 @@
 
 #include <glbinding/gl/gl.h>
 
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -105,6 +106,26 @@ TEST_F(ReadParamsTest, DefaultsGiveTheDefaultModesAndTheDefaultTint) {
     EXPECT_FALSE(renderer.uniformWiggle);
     // Until the host places the point in pixels, its value is what was declared.
     EXPECT_DOUBLE_EQ(renderer.center.x, 50.0);
+}
+
+// Values outside the choices, as a stored project or another host may hold them, are counted from 0 like
+// the others; the lowest value a host can store has no predecessor and stays the lowest choice.
+TEST_F(ReadParamsTest, PopupValuesOutsideTheChoicesAreCountedFromZero) {
+    struct Case {
+        A_long value;
+        std::int32_t choice;
+    };
+    const Case cases[] = {{0, -1}, {-1, -2}, {4, 3}, {INT_MAX, INT_MAX - 1}, {INT_MIN, INT_MIN}};
+    const int popups[] = {kParamLayerMode, kParamOffsetMode, kParamScaleMode, kParamRotationMode,
+                          kParamDistortionMode};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        for (int index : popups) host.setPopup(index, c.value);
+        read();
+        for (std::int32_t choice : {renderer.layerMode, renderer.offsetMode, renderer.scaleMode, renderer.rotationMode,
+                                    renderer.distortionMode})
+            EXPECT_EQ(choice, c.choice);
+    }
 }
 
 TEST_F(ReadParamsTest, ColourChannelsComeInRedGreenBlueAlphaOrder) {

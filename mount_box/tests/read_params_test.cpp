@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -164,6 +165,8 @@ TEST(ReadParamsTest, MapsThePopupChoices) {
         {0, 0, 0, FrameScaleMode::RepeatXY, ContentScaleMode::Stretch, ContentOrder::Behind},
         {3, 4, 3, FrameScaleMode::RepeatXY, ContentScaleMode::Stretch, ContentOrder::Behind},
         {-1, -1, -1, FrameScaleMode::RepeatXY, ContentScaleMode::Stretch, ContentOrder::Behind},
+        {INT_MIN, INT_MIN, INT_MIN, FrameScaleMode::RepeatXY, ContentScaleMode::Stretch, ContentOrder::Behind},
+        {INT_MAX, INT_MAX, INT_MAX, FrameScaleMode::RepeatXY, ContentScaleMode::Stretch, ContentOrder::Behind},
     };
     for (const PopupCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.frameScale << ", " << c.contentScale << ", " << c.order);
