@@ -25,7 +25,8 @@ constexpr std::intptr_t uvOffset = 3 * sizeof(float);
 FullScreenQuad::FullScreenQuad() : vao(gl::glGenVertexArrays, gl::glDeleteVertexArrays) {}
 
 FullScreenQuad::~FullScreenQuad() {
-    vao.releaseAll();
+    // After forget() (at unload, say) nothing is left to ask the platform about.
+    if (!vao.empty()) vao.releaseAll();
     if (vbo != 0) {
         gl::glDeleteBuffers(1, &vbo);
     }
