@@ -5,8 +5,7 @@
 #include "effect_host/host.h"
 #include "effect_host/host_gl_context.h"
 #include "effect_host/testing/problem_list.h"
-
-#include <win32_gl/test_control.h>
+#include "gl_core/tests/gl_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -22,16 +21,16 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
-#include <thread>
 
 namespace Brightloom::EffectHost {
 namespace {
 
 namespace fs = std::filesystem;
+using gl_core_test::LiveObjects;
 
 constexpr int kCycles = 30;
-// Far below what one cycle left behind before (about 10 MB for BL Mount Box, 18 MB for BL Glide Pack), far
-// above what the driver's own caches add over the cycles (under 1 MB).
+// Less than one cycle left behind before (about 10 MB for BL Mount Box, 18 MB for BL Glide Pack), twice what
+// the driver's own caches and the allocator's bookkeeping add over the thirty cycles (under 2 MB).
 constexpr std::int64_t kAllowedGrowthKiB = 4 * 1024;
 
 struct DeliverableCase {
@@ -72,23 +71,6 @@ bool isLoaded(const std::string& path) {
         },
         &search);
     return search.found;
-}
-
-struct LiveWin32Objects {
-    int classes, windows, deviceContexts, glContexts;
-    static LiveWin32Objects now() {
-        return {win32gl_live_classes(), win32gl_live_windows(), win32gl_live_device_contexts(),
-                win32gl_live_gl_contexts()};
-    }
-    bool operator==(const LiveWin32Objects& other) const {
-        return classes == other.classes && windows == other.windows && deviceContexts == other.deviceContexts &&
-               glContexts == other.glContexts;
-    }
-};
-
-std::ostream& operator<<(std::ostream& out, const LiveWin32Objects& live) {
-    return out << "{classes " << live.classes << ", windows " << live.windows << ", DCs " << live.deviceContexts
-               << ", GL contexts " << live.glContexts << "}";
 }
 
 // Runs `step` on a new thread whose stack is mapped here and unmapped once it has ended: the C library keeps
@@ -168,13 +150,13 @@ protected:
 
 TEST_P(UnloadTest, ThirtyCyclesWithoutGlobalSetdownLeaveNoObjectAndNoMemoryBehind) {
     HostGlContext hostContext;
-    const LiveWin32Objects before = LiveWin32Objects::now();
+    const LiveObjects before = LiveObjects::now();
     cycle(hostContext);
-    EXPECT_EQ(LiveWin32Objects::now(), before) << "after cycle 1";
+    EXPECT_EQ(LiveObjects::now(), before) << "after cycle 1";
     const std::int64_t afterFirst = anonymousResidentKiB();
     for (int number = 2; number <= kCycles && !HasFailure(); ++number) {
         cycle(hostContext);
-        EXPECT_EQ(LiveWin32Objects::now(), before) << "after cycle " << number;
+        EXPECT_EQ(LiveObjects::now(), before) << "after cycle " << number;
     }
     const std::int64_t afterLast = anonymousResidentKiB();
 #ifndef __SANITIZE_ADDRESS__  // the sanitizer's allocator holds freed memory back in its quarantine
