@@ -47,9 +47,23 @@ const DeliverableCase kDeliverables[] = {
 #endif
 };
 
+// For the whole program, the allocator's thresholds are held at their starting values (128 KiB): left to
+// themselves they grow with the sizes freed so far (up to 64 MiB), and the freed memory below them that a heap
+// keeps resident would come and go with the order of the frees.
+class HeldAllocatorThresholds : public ::testing::Environment {
+public:
+    void SetUp() override {
+        constexpr int bytes = 128 * 1024;
+        mallopt(M_TRIM_THRESHOLD, bytes);
+        mallopt(M_MMAP_THRESHOLD, bytes);
+    }
+};
+::testing::Environment* const heldAllocatorThresholds =
+    ::testing::AddGlobalTestEnvironment(new HeldAllocatorThresholds);
+
 // Anonymous resident memory in KiB (the heaps, stacks and generated code where what is not freed stays; the
 // pages of the libraries come and go with the system's file cache), after the allocator has given back to
-// the system what it holds unused, so that only memory still in use counts.
+// the system what it holds unused.
 std::int64_t anonymousResidentKiB() {
     malloc_trim(0);
     std::ifstream status("/proc/self/status");
