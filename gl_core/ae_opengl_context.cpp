@@ -179,10 +179,25 @@ void AEOpenGLContext::initBinding() {
               << std::endl;
 }
 
+void AEOpenGLContext::releaseAtUnload() {
+#ifdef _WIN32
+    glContext = nullptr;
+    deviceContext = nullptr;
+    window = nullptr;
+    classRegistered = false;
+#else
+    releaseObjects(false);
+#endif
+}
+
 // Shared by the destructor and by a constructor that fails: each step undoes only what was made.
-void AEOpenGLContext::release() {
+void AEOpenGLContext::release() { releaseObjects(true); }
+
+void AEOpenGLContext::releaseObjects(bool releaseAnyCurrent) {
     if (glContext) {
-        if (!wglMakeCurrent(nullptr, nullptr)) noteLastError();
+        if ((releaseAnyCurrent || wglGetCurrentContext() == glContext) && !wglMakeCurrent(nullptr, nullptr)) {
+            noteLastError();
+        }
         if (!wglDeleteContext(glContext)) noteLastError();
         glContext = nullptr;
     }

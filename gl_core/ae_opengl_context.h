@@ -25,6 +25,13 @@ public:
     AEOpenGLContext(const AEOpenGLContext&) = delete;
     AEOpenGLContext& operator=(const AEOpenGLContext&) = delete;
 
+    // Unloading without global setdown. Elsewhere than on Windows it releases what the destructor releases, but
+    // leaves the calling thread's current context alone unless it is this one (it is the host's). On Windows
+    // it calls nothing and only forgets the handles: the loader lock is held, and the driver may wait in its
+    // context deletion for threads of its own that need that lock to end; the context, the window and its
+    // class (whose window procedure is the system's, not ours) stay until the process ends.
+    void releaseAtUnload();
+
     // Makes this context current on the calling thread and switches glbinding to it. False when WGL refuses:
     // then glbinding is left alone, and no GL call may follow, since they would reach another context.
     [[nodiscard]] bool makeCurrent();
@@ -42,6 +49,8 @@ private:
     HGLRC createContext(HDC forDeviceContext, HGLRC shareContext);
     void initBinding();
     void release();
+    // With `releaseAnyCurrent` false, the calling thread's current context is released only when it is this one.
+    void releaseObjects(bool releaseAnyCurrent);
 
     HDC deviceContext = nullptr;
     HGLRC glContext = nullptr;

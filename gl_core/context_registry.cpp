@@ -10,6 +10,16 @@ thread_local int32_t ContextRegistry::threadNumber = -1;
 std::atomic<int32_t> ContextRegistry::nextThreadNumber{0};
 AEOpenGLContext* ContextRegistry::rootContext = nullptr;
 
+namespace {
+
+// A host unloads the deliverable after global setdown, which has destroyed every context. Should it unload
+// without one, the contexts are freed here, before the map and its mutex go (they are made before it).
+struct ContextsAtUnload {
+    ~ContextsAtUnload() { ContextRegistry::destroyAllAtUnload(); }
+} contextsAtUnload;
+
+}  // namespace
+
 AEOpenGLContext* ContextRegistry::contextForCurrentThread() {
     std::lock_guard<std::recursive_mutex> lock(registryMutex);
     if (threadNumber == -1) threadNumber = nextThreadNumber.fetch_add(1);
@@ -34,13 +44,21 @@ void ContextRegistry::createRoot() {
 
 AEOpenGLContext* ContextRegistry::root() { return rootContext; }
 
-void ContextRegistry::destroyAll() {
+void ContextRegistry::destroyAll() { destroyContexts(false); }
+
+void ContextRegistry::destroyAllAtUnload() { destroyContexts(true); }
+
+void ContextRegistry::destroyContexts(bool atUnload) {
+    const auto destroy = [atUnload](AEOpenGLContext* context) {
+        if (context && atUnload) context->releaseAtUnload();
+        delete context;
+    };
     for (auto& entry : contextsByThread) {
-        delete entry.second;
+        destroy(entry.second);
         entry.second = nullptr;
     }
     contextsByThread.clear();
-    delete rootContext;
+    destroy(rootContext);
     rootContext = nullptr;
 }
 

@@ -26,6 +26,9 @@ public:
     static AEOpenGLContext* root();
     // Destroys every thread's context, then the root. Thread numbers stay taken.
     static void destroyAll();
+    // The same when the deliverable is unloaded without global setdown, through
+    // AEOpenGLContext::releaseAtUnload (the calling thread's current context is the host's).
+    static void destroyAllAtUnload();
 
     // The calling thread's number, -1 before its first lookup.
     static int32_t currentThreadNumber();
@@ -33,6 +36,8 @@ public:
     static std::size_t threadContextCount();
 
 private:
+    static void destroyContexts(bool atUnload);
+
     static std::recursive_mutex registryMutex;
     static std::map<int32_t, AEOpenGLContext*> contextsByThread;
     static thread_local int32_t threadNumber;

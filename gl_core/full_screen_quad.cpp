@@ -35,7 +35,8 @@ void drawPassAndUnbind(OpenglShader& shader, gl::GLenum mode, gl::GLsizei vertex
 FullScreenQuad::FullScreenQuad() : vao(gl::glGenVertexArrays, gl::glDeleteVertexArrays) {}
 
 FullScreenQuad::~FullScreenQuad() {
-    vao.releaseAll();
+    // After forget() (at unload, say) nothing is left to ask the platform about.
+    if (!vao.empty()) vao.releaseAll();
     if (vbo != 0) {
         gl::glDeleteBuffers(1, &vbo);
     }

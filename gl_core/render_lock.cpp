@@ -13,4 +13,6 @@ std::recursive_mutex& renderMutex() {
 
 RenderLock::RenderLock() : lock(renderMutex()) {}
 
+RenderLock::RenderLock(std::try_to_lock_t) : lock(renderMutex(), std::try_to_lock) {}
+
 }  // namespace Brightloom::BL_GL_CORE_NAMESPACE

@@ -14,12 +14,16 @@ namespace Brightloom::BL_GL_CORE_NAMESPACE {
 class RenderLock {
 public:
     RenderLock();  // throws std::system_error when the lock cannot be taken
+    // Takes the lock only when no other thread holds it, without waiting; holds() says whether it did.
+    explicit RenderLock(std::try_to_lock_t);
 
     RenderLock(const RenderLock&) = delete;
     RenderLock& operator=(const RenderLock&) = delete;
 
+    bool holds() const { return lock.owns_lock(); }
+
 private:
-    std::lock_guard<std::recursive_mutex> lock;
+    std::unique_lock<std::recursive_mutex> lock;
 };
 
 }  // namespace Brightloom::BL_GL_CORE_NAMESPACE

@@ -39,11 +39,8 @@ RenderTargetStack::RenderTargetStack()
 RenderTargetStack::~RenderTargetStack() {
     // Unloading: global setdown has deleted the GL objects and no context of ours is current any more, so
     // no GL call is made here. Should a host unload without setdown, what GL still holds goes with the
-    // contexts, and the copy pass is left as it is rather than deleted without its context.
-    resolveFbo.forgetAll();
-    fbo.forgetAll();
-    msFbo.forgetAll();
-    static_cast<void>(copyRenderer.release());
+    // contexts, and the copy pass is freed without its GL objects.
+    forgetGLObjects();
 }
 
 #ifdef BL_GL_CORE_STACK_OPTIONS

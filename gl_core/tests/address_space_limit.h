@@ -1,6 +1,8 @@
 // Makes the graphics driver run out of memory for real: while an AddressSpaceLimit lives, the process may
 // map only what it maps now plus a headroom (RLIMIT_AS), so that an allocation larger than the headroom
 // fails however much memory the machine has. The limit that held before comes back at the end.
+// Address space that the process already holds mapped and unused (the malloc arena of a thread that has
+// ended, say) still takes such an allocation: limit in a fresh process (fresh_process.h).
 //
 // Render once before limiting: a context's first render builds programs and threads that need memory
 // of their own.

@@ -288,4 +288,31 @@ TEST_F(AEOpenGLContextTest, TeardownReleasesContextDeviceContextWindowAndClass) 
     EXPECT_EQ(win32gl_call_count("wglDeleteContext"), 2);
 }
 
+TEST_F(AEOpenGLContextTest, ReleasedAtUnloadItFreesEverythingAndLeavesOnlyItselfNotCurrent) {
+    struct Case {
+        const char* label;
+        bool itselfCurrent;  // else the host's context is current on the thread
+        bool releasesCurrent;
+    };
+    for (const Case& c : {Case{"the host's context current", false, false}, Case{"itself current", true, true}}) {
+        SCOPED_TRACE(c.label);
+        AEOpenGLContext host(nullptr);  // stands for the host's own context
+        auto ours = std::make_unique<AEOpenGLContext>(&host);
+        if (!c.itselfCurrent) {
+            EXPECT_TRUE(host.makeCurrent());
+        }
+        const LiveObjects before = LiveObjects::now();
+        win32gl_reset_controls();
+
+        ours->releaseAtUnload();
+        ours.reset();
+
+        EXPECT_EQ(LiveObjects::now(), (LiveObjects{before.classes - 1, before.windows - 1, before.deviceContexts - 1,
+                                                   before.glContexts - 1}));
+        EXPECT_EQ(win32gl_call_count("wglDeleteContext"), 1) << "the destructor released nothing again";
+        EXPECT_EQ(win32gl_call_count("wglMakeCurrent"), c.releasesCurrent ? 1 : 0);
+        EXPECT_EQ(wglGetCurrentContext(), c.itselfCurrent ? nullptr : host.glContextHandle());
+    }
+}
+
 }  // namespace

@@ -193,6 +193,26 @@ TEST_F(ContextRegistryTest, DestroyAllDestroysEveryThreadsContextThenTheRoot) {
     }
 }
 
+TEST_F(ContextRegistryTest, DestroyAllAtUnloadDestroysEveryContextAndLeavesTheHostsContextCurrent) {
+    lookUpOnNewThread();
+    lookUpOnNewThread();
+    const LiveObjects withContexts = LiveObjects::now();
+    {
+        AEOpenGLContext host(nullptr);  // stands for the host's own context, current on this thread
+        win32gl_reset_controls();
+
+        ContextRegistry::destroyAllAtUnload();
+
+        EXPECT_EQ(wglGetCurrentContext(), host.glContextHandle());
+        EXPECT_EQ(win32gl_call_count("wglMakeCurrent"), 0);
+        EXPECT_EQ(win32gl_call_count("wglDeleteContext"), 3);
+    }
+    EXPECT_EQ(LiveObjects::now(), (LiveObjects{withContexts.classes - 3, withContexts.windows - 3,
+                                               withContexts.deviceContexts - 3, withContexts.glContexts - 3}));
+    EXPECT_EQ(ContextRegistry::root(), nullptr);
+    EXPECT_EQ(ContextRegistry::threadContextCount(), 0u);
+}
+
 TEST_F(ContextRegistryTest, FailedCreationKeepsTheNumberReleasesTheLockAndTheNextLookupRetries) {
     Worker worker;
     const LiveObjects before = LiveObjects::now();
