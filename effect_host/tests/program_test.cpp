@@ -104,6 +104,8 @@ TEST(EffectHostProgram, BadCommandLinesEndWithOneSentence) {
         {"dance " + fake, 2, "unknown command 'dance' (the commands are info, render and help)"},
         {"info " + fake + " extra", 2, "'extra' is not expected: info takes only the deliverable"},
         {"info /nonexistent/BLNothing.so", 2, "cannot load /nonexistent/BLNothing.so"},
+        {"info ''", 2, "cannot load a deliverable from an empty path: give the path of its file"},
+        {"render ''" + out, 2, "cannot load a deliverable from an empty path"},
         {"render " + fake, 2, "render needs --out FILE.png, where the picture goes"},
         {"render " + fake + out + " stray", 2, "'stray' is not an option: options start with --"},
         {"render " + fake + out + " --wobble 1", 2, "unknown option --wobble (effect_host --help lists the options)"},
