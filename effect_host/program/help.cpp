@@ -63,6 +63,12 @@ void printHelp() {
         "copies, output) may take at most %s MiB. Both are checked from the PNG headers before any image\n"
         "is decoded.\n"
         "\n"
+        "Deliverables: on Linux, before the system loader maps one, the host checks what it and the loader\n"
+        "read from the file (its headers and segments, the property list, and the dynamic section's tables,\n"
+        "their counts and every relocation's target) and refuses a damaged file with one sentence. A\n"
+        "deliverable is code that runs in the host's process: the checks catch damaged files, not hostile\n"
+        "ones.\n"
+        "\n"
         "Exit status: 0 every command returned 0 and followed the host's rules; 1 a command failed (the PNG\n"
         "is then not written) or broke the host's rules; 2 bad input or a host error. Each failure ends\n"
         "with one sentence on standard error, starting \"effect_host: \".\n",
