@@ -154,6 +154,8 @@ TEST(EffectHostProgram, HelpListsTheSyntaxAndExitsWithZero) {
         for (const char* part : {"effect_host render <deliverable> --out FILE.png [options]",
                                  "--layer P=VALUE", "--param P=VALUE", "--downsample N", "--time SECONDS",
                                  "rounded to the nearest 1/65536", "at most 16384 pixels a side",
+                                 "up to about 1.5 GiB (at most 16384 x 6140, or\n10032 x 10032)",
+                                 "up to\n2 GiB (at most 16384 x 8192)",
                                  "16-bit samples are scaled to 8 bits as stored", "renamed over FILE.png",
                                  "deliverable is code that runs in the host's process: the checks catch damaged files"})
             EXPECT_NE(run.output.find(part), std::string::npos) << arguments << ": no " << part;
