@@ -16,6 +16,7 @@ enum DynamicTag : std::uint64_t {
     kDynamicStrings = 5,
     kDynamicSymbols = 6,
     kDynamicRela = 7,
+    kDynamicRelaSize = 8,
     kDynamicRelaEntry = 9,
     kDynamicStringsSize = 10,
     kDynamicSymbolEntry = 11,

@@ -403,8 +403,9 @@ std::string hex(std::uint64_t value) {
 }
 
 // Damage where the system loader reads, in the fixture module as the toolchain builds it: each would end
-// in an assertion or a crash of the loader, and gets one clear error instead. Its relocations 0 to 2 are
-// relative (0 fills the initialisation list), 3 binds symbol 3, an imported function.
+// in an assertion or a crash of the loader, and gets one clear error instead. The module's first relocation
+// is relative and fills its list of initialisation functions; the first one after the relative ones binds
+// a symbol that it imports.
 TEST(ElfFile, RefusesDamageWhereTheSystemLoaderReadsWithOneClearError) {
     using namespace Testing;
     using Image = ModuleImage;
@@ -414,7 +415,15 @@ TEST(ElfFile, RefusesDamageWhereTheSystemLoaderReadsWithOneClearError) {
     const std::uint64_t symbols = whole.table(kDynamicSymbols);
     const std::uint64_t init = whole.dynamic(kDynamicInit);
     const std::uint64_t strings = whole.dynamic(kDynamicStrings);
-    const std::uint64_t firstBucket = gnuHash + 16 + whole.get(gnuHash + 8, 4) * 8;
+    ASSERT_EQ(whole.get(rela, 8), whole.dynamic(kDynamicInitArray));
+    const std::uint64_t binding = whole.dynamic(kDynamicRelaCount);
+    ASSERT_LT(binding, whole.dynamic(kDynamicRelaSize) / 24);
+    const std::uint64_t bound = whole.get(rela + binding * 24 + 12, 4);
+    const std::string bindingName = "relocation " + std::to_string(binding) + " of the dynamic relocations (DT_RELA)";
+    const std::string boundName = "dynamic symbol " + std::to_string(bound);
+    std::uint64_t usedBucket = gnuHash + 16 + whole.get(gnuHash + 8, 4) * 8;
+    while (whole.get(usedBucket, 4) == 0)
+        usedBucket += 4;
     struct Case {
         const char* what;
         std::function<void(Image&)> apply;
@@ -426,26 +435,25 @@ TEST(ElfFile, RefusesDamageWhereTheSystemLoaderReadsWithOneClearError) {
         {"first dynamic relocation's target far away", [&](Image& m) { m.put(rela, 0x7fffffff0000, 8); },
          "relocation 0 of the dynamic relocations (DT_RELA) writes at 0x7fffffff0000, outside the module's "
          "writable memory"},
-        {"a relocation into the module's code", [&](Image& m) { m.put(rela + 3 * 24, init, 8); },
-         "relocation 3 of the dynamic relocations (DT_RELA) writes at " + hex(init) + ", outside the module's "
-         "writable memory"},
+        {"a relocation into the module's code", [&](Image& m) { m.put(rela + binding * 24, init, 8); },
+         bindingName + " writes at " + hex(init) + ", outside the module's writable memory"},
         {"hash filter of three words", [&](Image& m) { m.put(gnuHash + 8, 3, 4); },
          "(DT_GNU_HASH) has a filter of 3 words, not a power of two"},
         {"hash bucket before the first hashed symbol", [&](Image& m) { m.put(gnuHash + 4, 0xffff, 4); },
          "before the first hashed one (65535)"},
-        {"hash chain from far beyond the table", [&](Image& m) { m.put(firstBucket, 0x7fffffff, 4); },
+        {"hash chain from far beyond the table", [&](Image& m) { m.put(usedBucket, 0x7fffffff, 4); },
          "a chain of the symbol hash table (DT_GNU_HASH) from symbol 2147483647 runs outside the loadable segments"},
-        {"relocation naming a symbol far beyond the table", [&](Image& m) { m.put(rela + 3 * 24 + 12, 0x7fffffff, 4); },
-         "dynamic symbol 2147483647 lies outside the loadable segments (relocation 3 of the dynamic relocations "
-         "(DT_RELA) names it)"},
+        {"relocation naming a symbol far beyond the table",
+         [&](Image& m) { m.put(rela + binding * 24 + 12, 0x7fffffff, 4); },
+         "dynamic symbol 2147483647 lies outside the loadable segments (" + bindingName + " names it)"},
         {"more leading relative relocations than relocations",
          [&](Image& m) { m.put(m.dynamicValueAt(kDynamicRelaCount), 1000, 8); },
          "the dynamic section counts 1000 relative relocations, more than there are"},
         {"a leading relative relocation that is not one", [&](Image& m) { m.put(rela + 8, 6, 4); },
          "relocation 0 of the dynamic relocations (DT_RELA) is not relative"},
         {"symbol version that nothing defines",
-         [&](Image& m) { m.put(m.table(kDynamicVersionOfSymbols) + 3 * 2, 99, 2); },
-         "dynamic symbol 3 has version 99, which the module neither needs nor defines"},
+         [&](Image& m) { m.put(m.table(kDynamicVersionOfSymbols) + bound * 2, 99, 2); },
+         boundName + " has version 99, which the module neither needs nor defines (" + bindingName + " names it)"},
         {"needed versions running off the file",
          [&](Image& m) { m.put(m.table(kDynamicVersionNeeds) + 12, 0x7fff0000, 4); },
          "the needed versions (DT_VERNEED) lies outside the loadable segments"},
@@ -472,19 +480,20 @@ TEST(ElfFile, RefusesDamageWhereTheSystemLoaderReadsWithOneClearError) {
          "the function that relocation 0 of the dynamic relocations (DT_RELA) lists at " + hex(strings) +
              " lies outside the module's code"},
         {"initialisation list entry that no relocation fills",
-         [&](Image& m) { m.put(rela, m.get(rela + 2 * 24, 8), 8); },
+         [&](Image& m) { m.put(rela, m.get(rela + binding * 24, 8), 8); },
          "entry 0 of the initialisation functions (DT_INIT_ARRAY) is filled by no relocation"},
         {"needed library's name outside the string table",
          [&](Image& m) { m.put(m.dynamicValueAt(kDynamicNeeded), 0x7fffffff, 8); },
          "a library name or search path of the dynamic section lies outside the dynamic string table"},
-        {"symbol's name outside the string table", [&](Image& m) { m.put(symbols + 3 * 24, 0x7fffffff, 4); },
-         "the name of dynamic symbol 3 lies outside the dynamic string table"},
+        {"symbol's name outside the string table", [&](Image& m) { m.put(symbols + bound * 24, 0x7fffffff, 4); },
+         "the name of " + boundName + " lies outside the dynamic string table"},
         {"imported function made the module's own, outside its code",
          [&](Image& m) {
-             m.put(symbols + 3 * 24 + 6, 1, 2);
-             m.put(symbols + 3 * 24 + 8, strings, 8);
+             m.put(symbols + bound * 24 + 4, 0x12, 1);  // a global function
+             m.put(symbols + bound * 24 + 6, 1, 2);
+             m.put(symbols + bound * 24 + 8, strings, 8);
          },
-         "dynamic symbol 3, a function, lies at " + hex(strings) + ", outside the module's code"},
+         boundName + ", a function, lies at " + hex(strings) + ", outside the module's code"},
         {"PLT's address table in the code", [&](Image& m) { m.put(m.dynamicValueAt(kDynamicPltGot), init, 8); },
          "the PLT's table of addresses (DT_PLTGOT) lies outside the module's writable memory"},
     };

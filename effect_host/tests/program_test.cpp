@@ -312,18 +312,20 @@ TEST(EffectHostProgram, RunsNoCodeOfAModuleItRefuses) {
 }
 
 // A module damaged where the system loader reads (the loader would trip an assertion or crash on each) gets
-// one sentence and status 2, and none of its code runs. Its relocations 0 to 3 are relative, 4 binds
-// symbol 1.
+// one sentence and status 2, and none of its code runs. The module's first relocation is relative; the
+// first one after the relative ones binds a symbol that it imports.
 TEST(EffectHostProgram, RefusesAModuleDamagedWhereTheSystemLoaderReads) {
     using Testing::ModuleImage;
     const Testing::TemporaryFolder folder(::testing::TempDir(), "effect_host_program_damaged");
     const ModuleImage whole(ABRUPT_EFFECT_PATH);
     const std::uint64_t gnuHash = whole.table(Testing::kDynamicGnuHash);
     const std::uint64_t rela = whole.table(Testing::kDynamicRela);
+    const std::uint64_t binding = whole.dynamic(Testing::kDynamicRelaCount);
+    const std::uint64_t bound = whole.get(rela + binding * 24 + 12, 4);
     struct Case {
         const char* name;
         std::function<void(ModuleImage&)> apply;
-        const char* sentence;
+        std::string sentence;
     };
     const Case cases[] = {
         {"bucket_count", [&](ModuleImage& m) { m.put(gnuHash, 0x40000000, 4); },
@@ -336,9 +338,10 @@ TEST(EffectHostProgram, RefusesAModuleDamagedWhereTheSystemLoaderReads) {
         {"leading_relative", [&](ModuleImage& m) { m.put(rela + 8, 6, 4); },
          "relocation 0 of the dynamic relocations (DT_RELA) is not relative, though the dynamic section counts "
          "it among the relative ones"},
-        {"symbol_version", [&](ModuleImage& m) { m.put(m.table(Testing::kDynamicVersionOfSymbols) + 2, 99, 2); },
-         "dynamic symbol 1 has version 99, which the module neither needs nor defines (relocation 4 of the "
-         "dynamic relocations (DT_RELA) names it)"},
+        {"symbol_version",
+         [&](ModuleImage& m) { m.put(m.table(Testing::kDynamicVersionOfSymbols) + bound * 2, 99, 2); },
+         "dynamic symbol " + std::to_string(bound) + " has version 99, which the module neither needs nor defines "
+         "(relocation " + std::to_string(binding) + " of the dynamic relocations (DT_RELA) names it)"},
     };
     for (const Case& c : cases) {
         ModuleImage image = whole;
