@@ -14,6 +14,9 @@ constexpr const char* kCodeEntryKey = "8664";
 }  // namespace
 
 std::shared_ptr<Deliverable> Deliverable::load(const std::string& path) {
+    // The system calls would only answer "invalid argument".
+    if (path.empty())
+        throw HostError("cannot load a deliverable from an empty path: give the path of its file");
     // Everything the host can check is checked before the module's own code first runs, at load().
     const std::unique_ptr<ModuleFile> file = openModule(path);
     auto deliverable = std::shared_ptr<Deliverable>(new Deliverable());

@@ -52,22 +52,6 @@ constexpr std::uint8_t kTypeFunction = 2;
 constexpr std::uint8_t kVisibilityDefault = 0;
 constexpr std::uint8_t kVisibilityProtected = 3;
 
-struct Segment {
-    std::uint32_t type;
-    std::uint64_t offset;
-    std::uint64_t address;
-    std::uint64_t fileSize;
-    std::uint64_t memorySize;
-};
-
-// True when [address, address + size) lies within the memory that `segment` maps.
-bool mapsRange(const Segment& segment, std::uint64_t address, std::uint64_t size) {
-    if (address < segment.address)
-        return false;
-    const std::uint64_t start = address - segment.address;
-    return start <= segment.memorySize && size <= segment.memorySize - start;
-}
-
 }  // namespace
 
 ElfFile ElfFile::read(const std::string& path) {
@@ -113,8 +97,7 @@ void ElfFile::checkFileHeader() const {
 }
 
 // The segments that the system loader maps: each must lie in the file (the loader maps file pages, and a
-// page past the end faults on its first touch), and the dynamic segment, which the loader reads from
-// memory, within what the loadable segments map.
+// page past the end faults on its first touch); then what it reads through the dynamic segment.
 void ElfFile::checkSegments() const {
     const std::uint64_t tableOffset = read64(kProgramTableField);
     const std::uint64_t entrySize = read16(kProgramEntrySizeField);
@@ -127,8 +110,8 @@ void ElfFile::checkSegments() const {
     std::vector<Segment> segments;
     for (std::uint64_t i = 0; i < count; ++i) {
         const std::uint64_t at = tableOffset + i * kProgramHeaderSize;
-        const Segment segment{static_cast<std::uint32_t>(read32(at)), read64(at + 8), read64(at + 16),
-                              read64(at + 32), read64(at + 40)};
+        const Segment segment{static_cast<std::uint32_t>(read32(at)), static_cast<std::uint32_t>(read32(at + 4)),
+                              read64(at + 8), read64(at + 16), read64(at + 32), read64(at + 40)};
         const std::string name =
             (segment.type == kSegmentLoad ? "loadable segment " : "segment ") + std::to_string(i);
         require(segment.offset, segment.fileSize, name);
@@ -143,13 +126,8 @@ void ElfFile::checkSegments() const {
     if (loads.empty())
         fail("no loadable segment");
     for (const Segment& dynamic : segments) {
-        if (dynamic.type != kSegmentDynamic)
-            continue;
-        bool mapped = false;
-        for (const Segment& load : loads)
-            mapped = mapped || mapsRange(load, dynamic.address, dynamic.memorySize);
-        if (!mapped)
-            fail("dynamic segment lies outside the loadable segments");
+        if (dynamic.type == kSegmentDynamic)
+            checkDynamic(dynamic, loads);
     }
 }
 

@@ -1,7 +1,10 @@
 // A reader for the shared objects this host loads: 64-bit little-endian ELF files built for the machine the
 // host runs on. Reading checks every header that the reader or the system loader takes from the file
 // against the file's length (file header, program headers and their segments, section headers, string
-// tables), so that a truncated or corrupted module gets one clear error before dlopen maps any of it.
+// tables), and what the system loader follows from the dynamic segment (its tables, their counts and
+// every relocation's target) against the file's loadable segments, so that a truncated or corrupted
+// module gets one clear error before dlopen maps any of it. These checks catch damaged files; a module is
+// code that runs in the host's process, and a hostile one is not stopped by them.
 #pragma once
 
 #include <cstdint>
@@ -41,6 +44,19 @@ public:
     bool exportsOwnFunction(const std::string& name) const;
 
 private:
+    struct Segment {
+        std::uint32_t type;
+        std::uint32_t flags;  // 1 executable, 2 writable, 4 readable
+        std::uint64_t offset;
+        std::uint64_t address;
+        std::uint64_t fileSize;
+        std::uint64_t memorySize;
+    };
+    // What the system loader reads through the dynamic segment, checked against the loadable segments
+    // (elf_dynamic_check.cpp).
+    class DynamicCheck;
+    void checkDynamic(const Segment& dynamic, const std::vector<Segment>& loads) const;
+
     struct Section {
         std::uint64_t nameOffset;
         std::uint32_t type;

@@ -15,6 +15,15 @@ namespace Brightloom::EffectHost {
 
 namespace {
 
+// The loader's message quotes names from the module, which a damaged file may fill with any byte: control
+// characters are shown as '?' so that the message stays one line.
+std::string printable(std::string text) {
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            c = '?';
+    return text;
+}
+
 class PosixModule final : public LoadedModule {
 public:
     PosixModule(void* handle, std::string path) : handle_(handle), path_(std::move(path)) {}
@@ -65,7 +74,7 @@ public:
         void* handle = dlopen(path_.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!handle) {
             const char* message = dlerror();
-            throw HostError("cannot load " + path_ + ": " + (message ? message : "unknown error"));
+            throw HostError("cannot load " + path_ + ": " + printable(message ? message : "unknown error"));
         }
         return std::make_unique<PosixModule>(handle, path_);
     }

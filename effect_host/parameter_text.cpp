@@ -200,11 +200,9 @@ void setValueFromText(ParameterStore& store, int index, const std::string& text,
         return;
     }
     case PF_Param_FLOAT_SLIDER: {
-        // The range is compared at the bounds' own (float) precision, so that "0.1" is within 0.1f..1.
+        // The value the effect will read is the double stored, so that is what the range is compared with.
         const DecimalRead number = readDecimal(text);
-        const float rounded = static_cast<float>(number.value);
-        if (number.status != NumberText::Ok ||
-            (valid && !(rounded >= def.u.fs_d.valid_min && rounded <= def.u.fs_d.valid_max)))
+        if (number.status != NumberText::Ok || (valid && !floatSliderRangeHolds(def.u.fs_d, number.value)))
             refuse(parameter, range, label, text);
         store.setFloatSlider(index, number.value);
         return;

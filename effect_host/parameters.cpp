@@ -4,6 +4,8 @@
 #include "effect_host/host_error.h"
 #include "effect_host/parameter_text.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -20,6 +22,16 @@ std::string boundedCopy(const char* text, std::size_t limit, bool& terminated) {
     const std::size_t length = strnlen(text, limit);
     terminated = length < limit;
     return std::string(text, length);
+}
+
+// The shortest decimal that rounds to `bound`, as a double: 0.1 for 0.1f.
+double writtenAs(float bound) {
+    char text[64];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, bound);
+    double value = bound;
+    if (error == std::errc())
+        std::from_chars(text, end, value);
+    return value;
 }
 
 PF_Fixed toFixed(double value, const std::string& what) {
@@ -41,6 +53,12 @@ std::vector<std::string> choiceNames(const std::string& choices) {
             return parts;
         start = bar + 1;
     }
+}
+
+bool floatSliderRangeHolds(const PF_FloatSliderDef& slider, double value) {
+    const double low = std::min<double>(slider.valid_min, writtenAs(slider.valid_min));
+    const double high = std::max<double>(slider.valid_max, writtenAs(slider.valid_max));
+    return value >= low && value <= high;
 }
 
 const char* paramTypeName(PF_ParamType type) {
@@ -126,8 +144,7 @@ PF_Err ParameterStore::declare(PF_ParamIndex index, const PF_ParamDef& def, std:
         const PF_FloatSliderDef& slider = def.u.fs_d;
         if (slider.valid_min > slider.valid_max || slider.slider_min > slider.slider_max)
             problems.push_back(where + ": float slider range reversed");
-        if (slider.value < slider.valid_min || slider.value > slider.valid_max || slider.dephault < slider.valid_min ||
-            slider.dephault > slider.valid_max)
+        if (!floatSliderRangeHolds(slider, slider.value) || !floatSliderRangeHolds(slider, slider.dephault))
             problems.push_back(where + ": float slider value or default outside its valid range");
         break;
     }

@@ -31,6 +31,11 @@ const char* paramTypeName(PF_ParamType type);  // "POPUP", "SLIDER", ...; "UNKNO
 // The names of a popup's choices, in order: its choice string split at each '|'.
 std::vector<std::string> choiceNames(const std::string& choices);
 
+// Whether a float slider's valid range holds `value`, compared as the record stores it (a double). Each bound
+// is a float and stands for its own value and for the shortest decimal that rounds to it, so that 0.1 lies
+// within a range declared from 0.1f while 100.0000000001 lies beyond one declared up to 100.
+bool floatSliderRangeHolds(const PF_FloatSliderDef& slider, double value);
+
 class ParameterStore {
 public:
     // Strings an effect hands over are read up to this many bytes.

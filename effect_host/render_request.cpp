@@ -209,12 +209,19 @@ void applyRenderRequest(Host& host, const RenderRequest& request, std::uint64_t 
     host.setDownsample(PF_RationalScale{1, A_u_long(factor)}, PF_RationalScale{1, A_u_long(factor)});
 }
 
-std::string renderFailure(PF_Err result, int width, int height) {
+std::string renderFailure(PF_Err result, int width, int height, const std::vector<std::string>& layersBeyondTheDriver) {
     const std::string canvas = std::to_string(width) + " x " + std::to_string(height);
     switch (result) {
-    case PF_Err_OUT_OF_MEMORY:
-        return "the effect ran out of memory (result 4) rendering a " + canvas +
-               " canvas: the size is beyond what it can render";
+    case PF_Err_OUT_OF_MEMORY: {
+        const std::string start = "the effect ran out of memory (result 4) rendering a " + canvas + " canvas: ";
+        if (layersBeyondTheDriver.empty())
+            return start + "the size is beyond what it can render";
+        std::string layers;
+        for (const std::string& layer : layersBeyondTheDriver)
+            layers += (layers.empty() ? "" : " and ") + layer;
+        return start + layers + (layersBeyondTheDriver.size() > 1 ? ", each" : ",") +
+               " more than the graphics driver holds as a layer (effect_host --help gives its limits)";
+    }
     case Host::kExceptionEscaped:
         return "the effect let an exception out of its entry point during the render";
     case PF_Err_INTERNAL_STRUCT_DAMAGED:

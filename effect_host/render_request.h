@@ -48,7 +48,10 @@ RenderRequest parseRenderOptions(const std::vector<std::string>& arguments);
 // fit; the host is then left as it was or partly set up, never with a partly read image.
 void applyRenderRequest(Host& host, const RenderRequest& request, std::uint64_t imageMemory = kMaxImageMemory);
 
-// The sentence for a render that the effect failed with `result` on a canvas of width x height.
-std::string renderFailure(PF_Err result, int width, int height);
+// The sentence for a render that the effect failed with `result` on a canvas of width x height. When it ran
+// out of memory, the sentence names the layers given in `layersBeyondTheDriver` (as driver_limits.h describes
+// them) as the reason, and else the canvas's size.
+std::string renderFailure(PF_Err result, int width, int height,
+                          const std::vector<std::string>& layersBeyondTheDriver = {});
 
 }  // namespace Brightloom::EffectHost

@@ -73,6 +73,8 @@ public:
     // Teardown when no context of the share group can be made current: forgets every GL name without a GL
     // call (the objects go with the contexts, which are destroyed next) and resets the size, as destroy does.
     void forgetGLObjects();
+    // Deletes the layers that a render cut short left behind (begin does so too), in the current context.
+    void dropLeftoverLayers();
 
     std::int32_t targetWidth() const { return width; }
     std::int32_t targetHeight() const { return height; }
@@ -98,7 +100,6 @@ private:
     // Attaches the top layer to the layers' framebuffer, so that drawing goes on into it.
     void attachTopLayer();
     void deleteLayer(gl::GLuint layer);
-    void dropLeftoverLayers();
 
     PerContextGLName resolveFbo;
     PerContextGLName fbo;

@@ -68,10 +68,11 @@ gl::GLuint uploadWorldTexture(WorldFormat format, PF_EffectWorld* world, PF_InDa
         world->width < 1 || world->height < 1 || !rowLayoutFits(*world)) {
         fail(PF_Err_BAD_CALLBACK_PARAM);
     }
+    // A layer the driver cannot hold is the driver running out of memory, whichever way it says so.
     gl::GLint maxTextureSize = 0;
     gl::glGetIntegerv(gl::GL_MAX_TEXTURE_SIZE, &maxTextureSize);
     if (world->width > maxTextureSize || world->height > maxTextureSize) {
-        fail(PF_Err_OUT_OF_MEMORY);
+        throw GLOutOfMemory();
     }
 
     gl::GLuint name = 0;
@@ -83,6 +84,18 @@ gl::GLuint uploadWorldTexture(WorldFormat format, PF_EffectWorld* world, PF_InDa
     gl::glTexParameteri(gl::GL_TEXTURE_2D, gl::GL_TEXTURE_WRAP_T, static_cast<gl::GLint>(gl::GL_CLAMP_TO_EDGE));
     gl::glTexImage2D(gl::GL_TEXTURE_2D, 0, static_cast<gl::GLint>(gl::GL_RGBA32F), world->width, world->height, 0,
                      gl::GL_RGBA, gl::GL_FLOAT, nullptr);
+    // Some drivers raise GL_OUT_OF_MEMORY, others leave the texture without storage (size 0); either way no
+    // pixel is sent.
+    const bool outOfMemory = glRanOutOfMemory();
+    gl::GLint madeWidth = 0;
+    gl::GLint madeHeight = 0;
+    gl::glGetTexLevelParameteriv(gl::GL_TEXTURE_2D, 0, gl::GL_TEXTURE_WIDTH, &madeWidth);
+    gl::glGetTexLevelParameteriv(gl::GL_TEXTURE_2D, 0, gl::GL_TEXTURE_HEIGHT, &madeHeight);
+    if (outOfMemory || madeWidth != world->width || madeHeight != world->height) {
+        gl::glBindTexture(gl::GL_TEXTURE_2D, 0);
+        gl::glDeleteTextures(1, &name);
+        throw GLOutOfMemory();
+    }
 
     multiplier = 1.0f;
     pixelType = gl::GL_UNSIGNED_BYTE;

@@ -22,9 +22,10 @@ enum class WorldFormat : std::uint32_t {
 // A new GL_RGBA32F texture holding the world (the caller deletes it), with the values the later steps
 // of the render need: 4 bytes per pixel, GL_UNSIGNED_BYTE and the shaders' multiplier 1.0.
 // Throws the integer 516 for a format other than argb, a world without pixels or with a row layout GL
-// cannot step through, and 4 for a world larger than the driver's textures; throws GLOutOfMemory, leaving
-// no texture behind, when GL ran out of memory since its error flags were last cleared (at the render's
-// begin), as when the driver cannot hold this texture.
+// cannot step through. Throws GLOutOfMemory, leaving no texture behind, for a world that the driver cannot
+// hold (larger than its textures, or a texture it has no memory for, which it reports as GL_OUT_OF_MEMORY or
+// by leaving the texture without storage), and when GL ran out of memory since its error flags were last
+// cleared (at the render's begin).
 gl::GLuint uploadWorldTexture(WorldFormat format, PF_EffectWorld* world, PF_InData* in_data,
                               std::uint64_t& bytesPerPixel, gl::GLenum& pixelType, float& multiplier);
 

@@ -1,6 +1,7 @@
 // The render command: one walk from the host's request to the restored host context.
 #include "gl_core/context_registry.h"
 #include "gl_core/current_context_guard.h"
+#include "gl_core/leftover_layers.h"
 #include "gl_core/render_lock.h"
 #include "gl_core/render_target_stack.h"
 #include "gl_core/world_transfer.h"
@@ -78,6 +79,7 @@ PF_Err Render(PF_InData* in_data, PF_ParamDef* params[], PF_LayerDef* output) {
     ReadParams(parameters, in_data);  // uploads the target layer into parameters.targetTexture
     layers.target = parameters.targetTexture;
 
+    const LeftoverLayers leftoverLayers;  // a render cut short drops its layers in its own context
     if (!stack.resize(width, height, true) || !stack.begin(false, false)) return PF_Err_OUT_OF_MEMORY;
     renderer.setParameters(parameters);
     renderer.draw(in_data, layers.effectLayer, multiplier, Vec2(width, height));

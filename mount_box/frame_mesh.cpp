@@ -33,13 +33,12 @@ std::int64_t gridLines(float count) { return count > 0.0f ? static_cast<std::int
 // Tiles along an axis: the whole k >= 0 with k < count - 1.
 std::int64_t tileCount(float count) { return count > 1.0f ? gridLines(count) - 1 : 0; }
 
-// The size a repeated tile takes on the canvas: the middle's own size, but never below kMinTileSize and
-// never so small that `span` needs more than kMaxTilesPerAxis tiles. A middle of 0 or less (margins wider
-// than the image) gives no tiles to limit and is kept.
+// The size a repeated tile takes on the canvas: the middle's own size, but never so small that `span` needs
+// more than kMaxTilesPerAxis tiles. A middle of 0 or less (margins wider than the image) gives no tiles to
+// limit and is kept.
 double limitedTile(double middle, double span, std::int64_t widening) {
     if (!(middle > 0.0)) return middle;
-    return std::max({middle, kMinTileSize, span / static_cast<double>(kMaxTilesPerAxis)}) *
-           static_cast<double>(widening);
+    return std::max(middle, span / static_cast<double>(kMaxTilesPerAxis)) * static_cast<double>(widening);
 }
 
 // Counts (grid lines needed, with fractions) and tile sizes of the tiled form.

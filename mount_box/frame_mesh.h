@@ -22,10 +22,9 @@ enum class FrameScaleMode : std::int32_t {
 // Floats per vertex: x, y, 1, u, v, 1 (u from the image's left edge, v from its bottom edge up).
 inline constexpr int kFloatsPerVertex = 6;
 
-// Limits of the repeated middle, so that the mesh stays small whatever the margins and the frame size.
-// A tile is never narrower or lower than one canvas pixel; an axis never has more than
-// kMaxTilesPerAxis tiles; the whole middle never has more than kMaxTiles tiles (see buildFrameMesh).
-inline constexpr double kMinTileSize = 1.0;
+// Limits of the repeated middle, so that the mesh stays small whatever the margins and the frame size:
+// an axis never has more than kMaxTilesPerAxis tiles; the whole middle never has more than kMaxTiles tiles
+// (see buildFrameMesh).
 inline constexpr std::int64_t kMaxTilesPerAxis = 8192;
 inline constexpr std::int64_t kMaxTiles = std::int64_t(1) << 18;
 
@@ -42,12 +41,12 @@ struct FrameStrip {
 // `frameSize` pixels whose margins cut off its corners and bands. The margins are used in the image and on
 // the canvas alike. Makes no GL call. A non-finite rectangle, size or margin gives an empty list.
 //
-// Repeated tiles follow the frame image's middle size, with these limits: a middle smaller than
-// kMinTileSize is tiled as if it were kMinTileSize; a span that would need more than kMaxTilesPerAxis
-// tiles gets tiles of span / kMaxTilesPerAxis; and when the two axes together would still need more
-// than kMaxTiles tiles, both tile sizes are multiplied by the smallest whole factor that brings the
-// count within it. Each widened tile still shows the whole middle. The last tile of a run may be short and
-// then shows the left (top) part of the middle; the corners beside it still show the image's corners.
+// Repeated tiles follow the frame image's middle size, also below a canvas pixel, with these limits: a span
+// that would need more than kMaxTilesPerAxis tiles gets tiles of span / kMaxTilesPerAxis; and when the two
+// axes together would still need more than kMaxTiles tiles, both tile sizes are multiplied by the smallest
+// whole factor that brings the count within it. Each widened tile still shows the whole middle. The last tile
+// of a run may be short and then shows the left (top) part of the middle; the corners beside it still show the
+// image's corners.
 FrameStrip buildFrameMesh(const Rect& frameRect, const Size& frameSize, float marginTop, float marginBottom,
                     float marginLeft, float marginRight, FrameScaleMode frameScaleMode, std::vector<float>& vertices);
 

@@ -1,6 +1,7 @@
 // The render command: one walk from the host's request to the restored host context.
 #include "gl_core/context_registry.h"
 #include "gl_core/current_context_guard.h"
+#include "gl_core/leftover_layers.h"
 #include "gl_core/render_lock.h"
 #include "gl_core/render_target_stack.h"
 #include "gl_core/world_transfer.h"
@@ -58,6 +59,7 @@ PF_Err Render(PF_InData* in_data, PF_ParamDef* params[], PF_LayerDef* output) {
     const PF_Err paramsErr = ReadParams(in_data, parameters);
     if (err == PF_Err_NONE) err = paramsErr;
 
+    const LeftoverLayers leftoverLayers;  // a render cut short drops its layers in its own context
     if (!stack.resize(width, height)) return PF_Err_OUT_OF_MEMORY;
     if (!stack.begin()) return PF_Err_OUT_OF_MEMORY;
 

@@ -1,10 +1,12 @@
 // BL Glide Pack driven through the stand-in host, command by command, with the host's manners checks after
 // every command: about, global setup and setdown, parameter setup and the render's context handling.
+#include "effect_host/driver_limits.h"
 #include "tests/effect_host_test.h"
 
 #include <climits>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Brightloom::EffectHost {
@@ -200,6 +202,34 @@ TEST_F(GlidePackTest, RenderOfACanvasTheDriverCannotHoldReportsOutOfMemory) {
     for (int x = 0; x < host->output().width(); x += 97) ASSERT_EQ(host->output().pixel(x, 0), Host::kUnwrittenPixel);
     host->setInput(World(8, 8));
     EXPECT_EQ(send(PF_Cmd_RENDER), PF_Err_NONE);
+}
+
+// A target layer one pixel wider than the graphics driver's textures: the render fails with
+// PF_Err_OUT_OF_MEMORY (not 516), the output unwritten, every record checked in again (the manners check)
+// and the host's context current again; the next render, with a target that fits, draws the transition's
+// start: the effect's own layer.
+TEST_F(GlidePackTest, RenderOfATargetLayerTheDriverCannotHoldReportsOutOfMemory) {
+    constexpr int kTargetLayer = 1;
+    constexpr PF_Pixel kOwn{255, 200, 100, 50};
+    ASSERT_EQ(send(PF_Cmd_GLOBAL_SETUP), PF_Err_NONE);
+    ASSERT_EQ(send(PF_Cmd_PARAMS_SETUP), PF_Err_NONE);
+    World own(8, 8);
+    own.fill(kOwn);
+    host->setInput(std::move(own));
+    for (GlBeforeCommand state : kHostStates) {
+        host->setGlBeforeCommand(state);
+        host->setLayerImage(kTargetLayer, World(kDriverLargestSide + 1, 1));
+        EXPECT_EQ(send(PF_Cmd_RENDER), PF_Err_OUT_OF_MEMORY);
+        EXPECT_EQ(host->lastCommand().glAfter, expectedAfter(state));
+        expectOutputUnwritten();
+
+        host->setLayerImage(kTargetLayer, World(8, 8));
+        EXPECT_EQ(send(PF_Cmd_RENDER), PF_Err_NONE);
+        EXPECT_EQ(host->lastCommand().glAfter, expectedAfter(state));
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                ASSERT_EQ(host->output().pixel(x, y), kOwn) << x << ", " << y;
+    }
 }
 
 TEST_F(GlidePackTest, SetupWorksAgainAfterSetdown) {

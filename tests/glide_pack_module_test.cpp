@@ -1,5 +1,6 @@
 // BLGlidePack.so as the host finds it before calling anything: its property list and its exports.
 #include "effect_host/testing/pipl_bytes.h"
+#include "tests/damaged_deliverable.h"
 #include "tests/deliverable_checks.h"
 
 namespace Brightloom::EffectHost {
@@ -62,6 +63,10 @@ TEST(GlidePackModule, WindowsResourceScriptCarriesTheSameBytes) {
 
 TEST(GlidePackModule, ExportsOnlyTheEntryPoint) {
     EXPECT_EQ(definedDynamicSymbols(BL_GLIDE_PACK_PATH), std::vector<std::string>{"EntryPointFunc"});
+}
+
+TEST(GlidePackModule, ACopyDamagedWhereTheSystemLoaderReadsIsRefusedWithOneSentence) {
+    expectDamagedCopiesRefused(BL_GLIDE_PACK_PATH, EFFECT_HOST_PROGRAM);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "effect_host/elf_file.h"
 #include "effect_host/pipl.h"
 #include "effect_host/testing/pipl_bytes.h"
+#include "tests/damaged_deliverable.h"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +83,10 @@ TEST(MountBoxModule, ExportsOnlyTheEntryPoint) {
         if (symbol.defined())
             defined.push_back(symbol.name);
     EXPECT_EQ(defined, std::vector<std::string>{"EntryPointFunc"});
+}
+
+TEST(MountBoxModule, ACopyDamagedWhereTheSystemLoaderReadsIsRefusedWithOneSentence) {
+    expectDamagedCopiesRefused(BL_MOUNT_BOX_PATH, EFFECT_HOST_PROGRAM);
 }
 
 }  // namespace

@@ -1,10 +1,14 @@
 // The effect_host program on BLMountBox.so, as the README's command runs it.
+#include "effect_host/driver_limits.h"
 #include "effect_host/png_io.h"
+#include "effect_host/testing/blank_png.h"
 #include "effect_host/testing/program_run.h"
+#include "effect_host/testing/temporary_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 
 namespace Brightloom::EffectHost {
 namespace {
@@ -122,6 +126,25 @@ TEST(MountBoxProgram, RefusesValuesOutsideTheValidRanges) {
         EXPECT_EQ(run.status, 2) << option;
         EXPECT_NE(run.output.find(sentence), std::string::npos) << option << ": " << run.output;
     }
+}
+
+// A frame layer as wide as the graphics driver's textures and one row taller than it holds at that width
+// (a black image, which the host holds as 400 MB for the render): the render fails, the sentence names the
+// layer and its size, and no picture is written.
+TEST(MountBoxProgram, ALayerTheDriverCannotHoldIsNamedInTheSentence) {
+    const Testing::TemporaryFolder folder(::testing::TempDir(), "mount_box_program_large_layer");
+    const std::string layer =
+        Testing::writeBlankPng(folder.file("large.png"), kDriverLargestSide, kDriverTallestFullWidthLayer + 1);
+    const std::string out = folder.file("out.png");
+    const ProgramRun run = Testing::runProgramApart(EFFECT_HOST_PROGRAM, "render " + quoted(BL_MOUNT_BOX_PATH) +
+                                                                             " --size 64x64 --layer 2=" +
+                                                                             quoted(layer) + " --out " + quoted(out));
+    EXPECT_EQ(run.status, 1) << run.output << run.errors;
+    EXPECT_NE(run.output.find("RENDER: result 4\n"), std::string::npos) << run.output;
+    EXPECT_EQ(run.errors, "effect_host: the effect ran out of memory (result 4) rendering a 64 x 64 canvas: Frame "
+                          "Layer (2) is 16384 x 6141 pixels, more than the graphics driver holds as a layer "
+                          "(effect_host --help gives its limits)\n");
+    EXPECT_FALSE(std::filesystem::exists(out));
 }
 
 }  // namespace

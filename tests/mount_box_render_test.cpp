@@ -1,6 +1,7 @@
 // BL Mount Box's render command driven through the stand-in host: layers checked out and in on every path,
 // the host's failures reported with the output still written, layers of other sizes than the canvas, the
 // host's context restored, and the same pixels from every thread and after setdown and setup again.
+#include "effect_host/driver_limits.h"
 #include "tests/mount_box_host_test.h"
 
 #include <algorithm>
@@ -187,6 +188,49 @@ INSTANTIATE_TEST_SUITE_P(Faults, LayerFaultTest,
                                            LayerFault{"ContentCheckout", true, kContentLayer, true, false, {2, 3, 1}},
                                            LayerFault{"ContentCheckin", false, kContentLayer, true, true, {2, 3, 1}}),
                          [](const ::testing::TestParamInfo<LayerFault>& info) { return std::string(info.param.name); });
+
+// A frame or content layer one pixel wider than the graphics driver's textures: the render fails with
+// PF_Err_OUT_OF_MEMORY (not 516) and leaves the output unwritten, every record checked in again (the manners
+// check) and the host's context current again; the next render, with layers that fit, draws them.
+struct TooLargeLayer {
+    const char* name;
+    int index;
+    GlBeforeCommand state;
+};
+
+void PrintTo(const TooLargeLayer& layer, std::ostream* out) { *out << layer.name; }
+
+class TooLargeLayerTest : public MountBoxRenderTest, public ::testing::WithParamInterface<TooLargeLayer> {};
+
+TEST_P(TooLargeLayerTest, FailsWithOutOfMemoryAndTheNextRenderDraws) {
+    const TooLargeLayer& layer = GetParam();
+    host->setGlBeforeCommand(layer.state);
+    host->setInput(World(20, 20));
+    host->params().setPopup(kContentScale, kStretch);
+    setMargins(4, 4, 4, 4);
+    const auto fitting = [&] {
+        setLayer(kFrameLayer, uniform(12, 12, kBlue));
+        setLayer(kContentLayer, uniform(4, 4, kGreen));
+    };
+    fitting();
+    setLayer(layer.index, uniform(kDriverLargestSide + 1, 1, kGreen));
+    EXPECT_EQ(send(PF_Cmd_RENDER), PF_Err_OUT_OF_MEMORY);
+    EXPECT_EQ(host->lastCommand().glAfter, expectedAfter(layer.state));
+    expectOutput([](int, int) { return Host::kUnwrittenPixel; });
+
+    fitting();
+    EXPECT_EQ(send(PF_Cmd_RENDER), PF_Err_NONE);
+    EXPECT_EQ(host->lastCommand().glAfter, expectedAfter(layer.state));
+    expectOutput([](int x, int y) { return x >= 4 && x < 16 && y >= 4 && y < 16 ? kGreen : kBlue; });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layers, TooLargeLayerTest,
+    ::testing::Values(TooLargeLayer{"FrameWithTheHostsContext", kFrameLayer, GlBeforeCommand::HostContext},
+                      TooLargeLayer{"FrameWithoutContext", kFrameLayer, GlBeforeCommand::NoContext},
+                      TooLargeLayer{"ContentWithTheHostsContext", kContentLayer, GlBeforeCommand::HostContext},
+                      TooLargeLayer{"ContentWithoutContext", kContentLayer, GlBeforeCommand::NoContext}),
+    [](const ::testing::TestParamInfo<TooLargeLayer>& info) { return std::string(info.param.name); });
 
 // A parameter that cannot be read leaves the renderer with its fallback (here: no margins), so the picture is
 // not what the user asked for: the render says so, with the output written all the same.

@@ -1,3 +1,4 @@
+#include "effect_host/driver_limits.h"
 #include "effect_host/image_limits.h"
 #include "effect_host/program/commands.h"
 #include "effect_host/render_request.h"
@@ -58,16 +59,29 @@ void printHelp() {
         "\n"
         "Images: a PNG of any kind is read (grey, palette, alpha, transparency chunk, 1 to 16 bits,\n"
         "interlaced); 16-bit samples are scaled to 8 bits as stored, with no gamma conversion. An image (a\n"
-        "PNG or --size) may have at most %d pixels a side, the largest canvas the effects accept\n"
-        "(llvmpipe's largest texture); the images held for one render (canvas, layers, their reduced\n"
-        "copies, output) may take at most %s MiB. Both are checked from the PNG headers before any image\n"
-        "is decoded.\n"
+        "PNG or --size) may have at most %d pixels a side, the graphics driver's largest texture and\n"
+        "target; the images held for one render (canvas, layers, their reduced copies, output) may take at\n"
+        "most %s MiB. Both are checked from the PNG headers before any image is decoded.\n"
+        "\n"
+        "Limits of the graphics driver on this machine (llvmpipe), measured: the effects hold each layer as\n"
+        "a texture of 16 bytes a pixel, which the driver holds up to about 1.5 GiB (at most %d x %d, or\n"
+        "%d x %d); they render the canvas into a target of %d samples of 4 bytes, which it holds up to\n"
+        "2 GiB (at most %d x %d); BL Glide Pack also holds its own layer as a layer. Beyond them a render\n"
+        "fails with result 4 (out of memory), and its sentence names each layer the driver cannot hold.\n"
+        "\n"
+        "Deliverables: on Linux, before the system loader maps one, the host checks what it and the loader\n"
+        "read from the file (its headers and segments, the property list, and the dynamic section's tables,\n"
+        "their counts and every relocation's target) and refuses a damaged file with one sentence. A\n"
+        "deliverable is code that runs in the host's process: the checks catch damaged files, not hostile\n"
+        "ones.\n"
         "\n"
         "Exit status: 0 every command returned 0 and followed the host's rules; 1 a command failed (the PNG\n"
         "is then not written) or broke the host's rules; 2 bad input or a host error. Each failure ends\n"
         "with one sentence on standard error, starting \"effect_host: \".\n",
         kDefaultCanvasSide, kDefaultCanvasSide, unsigned(kTimeScale), int(kTimeStep), kMaxImageSide,
-        std::to_string(kMaxImageMemory >> 20).c_str());
+        std::to_string(kMaxImageMemory >> 20).c_str(), kDriverLargestSide, kDriverTallestFullWidthLayer,
+        kDriverLargestSquareLayer, kDriverLargestSquareLayer, kDriverCanvasSamples, kDriverLargestSide,
+        kDriverTallestFullWidthCanvas);
 }
 
 }  // namespace Brightloom::EffectHost::Program

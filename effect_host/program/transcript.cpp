@@ -1,3 +1,4 @@
+#include "effect_host/driver_limits.h"
 #include "effect_host/program/commands.h"
 #include "effect_host/render_request.h"
 
@@ -29,7 +30,9 @@ bool CommandRunner::run(PF_Cmd command) {
         std::printf("  manners: %s\n", violation.c_str());
     if (firstFailure_.empty() && result != PF_Err_NONE)
         firstFailure_ = command == PF_Cmd_RENDER
-                            ? renderFailure(result, host_.input().width(), host_.input().height())
+                            ? renderFailure(result, host_.input().width(), host_.input().height(),
+                                            result == PF_Err_OUT_OF_MEMORY ? layersBeyondTheDriver(host_)
+                                                                           : std::vector<std::string>())
                             : std::string("the effect failed ") + commandName(command) + " with result " +
                                   std::to_string(result);
     if (firstFailure_.empty() && !host_.violations().empty())

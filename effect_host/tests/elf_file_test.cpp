@@ -1,5 +1,6 @@
 #include "effect_host/elf_file.h"
 #include "effect_host/host_error.h"
+#include "effect_host/testing/damaged_module.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <sstream>
 
 namespace Brightloom::EffectHost {
 namespace {
@@ -50,10 +52,19 @@ public:
 
     void add(Section section) { sections_.push_back(std::move(section)); }
 
+    // A section named ".dynamic" is filled in here, with the entries that point at ".hash", ".dynstr" and
+    // ".dynsym" where they land, and the end; the dynamic segment covers it.
     std::vector<std::uint8_t> build() const {
+        std::vector<Section> sections = sections_;
+        const auto find = [&](const std::string& name) {
+            return std::find_if(sections.begin(), sections.end(), [&](const Section& s) { return s.name == name; });
+        };
+        const auto dynamicSection = find(".dynamic");
+        if (dynamicSection != sections.end())
+            dynamicSection->data.assign(6 * 16, 0);
         std::vector<std::uint8_t> names{0};
         std::vector<std::uint32_t> nameOffsets;
-        for (const Section& section : sections_) {
+        for (const Section& section : sections) {
             nameOffsets.push_back(static_cast<std::uint32_t>(names.size()));
             names.insert(names.end(), section.name.begin(), section.name.end());
             names.push_back(0);
@@ -75,9 +86,23 @@ public:
         put(file, 56, kProgramHeaders, 2);
 
         std::vector<std::uint64_t> offsets;
-        for (const Section& section : sections_) {
+        for (Section& section : sections) {
+            while (file.size() % 8)
+                file.push_back(0);
             offsets.push_back(file.size());
             file.insert(file.end(), section.data.begin(), section.data.end());
+        }
+        const auto offsetOf = [&](const std::string& name) {
+            return offsets[static_cast<std::size_t>(find(name) - sections.begin())];
+        };
+        if (dynamicSection != sections.end()) {
+            const std::uint64_t entries[][2] = {{4, offsetOf(".hash")},          {5, offsetOf(".dynstr")},
+                                                {10, find(".dynstr")->data.size()}, {6, offsetOf(".dynsym")},
+                                                {11, 24},                           {0, 0}};
+            for (std::size_t i = 0; i < std::size(entries); ++i) {
+                put(file, offsetOf(".dynamic") + i * 16, entries[i][0], 8);
+                put(file, offsetOf(".dynamic") + i * 16 + 8, entries[i][1], 8);
+            }
         }
         const std::uint64_t namesAt = file.size();
         file.insert(file.end(), names.begin(), names.end());
@@ -85,19 +110,22 @@ public:
             file.push_back(0);
 
         const std::uint64_t tableAt = file.size();
-        const std::uint16_t count = static_cast<std::uint16_t>(sections_.size() + 2);
+        const std::uint16_t count = static_cast<std::uint16_t>(sections.size() + 2);
         put(file, 40, tableAt, 8);
         put(file, 58, 64, 2);
         put(file, 60, count, 2);
         put(file, 62, count - 1, 2);
         file.resize(file.size() + 64, 0);  // the null section
-        for (std::size_t i = 0; i < sections_.size(); ++i)
-            sectionHeader(file, nameOffsets[i], sections_[i].type, offsets[i], sections_[i].data.size(),
-                          sections_[i].link, sections_[i].entrySize);
+        for (std::size_t i = 0; i < sections.size(); ++i)
+            sectionHeader(file, nameOffsets[i], sections[i].type, offsets[i], sections[i].data.size(),
+                          sections[i].link, sections[i].entrySize);
         sectionHeader(file, namesOffset, 3, namesAt, names.size(), 0, 0);
 
         segment(file, 0, 1, 0, file.size());  // everything, loaded at address 0
-        segment(file, 1, 2, 64, 16);          // "dynamic": somewhere inside it
+        if (dynamicSection != sections.end())
+            segment(file, 1, 2, offsetOf(".dynamic"), dynamicSection->data.size());
+        else
+            segment(file, 1, 2, 64, 16);  // "dynamic": somewhere inside it
         return file;
     }
 
@@ -116,11 +144,12 @@ private:
         put(file, at + 56, entrySize, 8);
     }
 
-    // A segment whose file bytes are mapped at the address equal to their offset.
+    // A readable, executable segment whose file bytes are mapped at the address equal to their offset.
     static void segment(std::vector<std::uint8_t>& file, std::size_t index, std::uint32_t type, std::uint64_t offset,
                         std::uint64_t size) {
         const std::size_t at = programHeaderAt(file, index);
         put(file, at, type, 4);
+        put(file, at + 4, 5, 4);
         put(file, at + 8, offset, 8);
         put(file, at + 16, offset, 8);
         put(file, at + 32, size, 8);
@@ -138,7 +167,22 @@ std::vector<std::uint8_t> symbol(std::uint32_t name, std::uint8_t info, std::uin
     return entry;
 }
 
-// Sections: 1 .pipl, 2 .bss, 3 .dynstr, 4 .dynsym, 5 .shstrtab.
+// Sections: 1 .pipl, 2 .bss, 3 .dynstr, 4 .dynsym, 5 .hash, 6 .dynamic, 7 .shstrtab.
+constexpr std::size_t kHashSection = 5;
+constexpr std::size_t kDynamicSection = 6;
+constexpr std::size_t kNamesSection = 7;
+
+// A SysV hash table of one bucket whose chain runs through every symbol after the null one.
+std::vector<std::uint8_t> hashOfOneChain(std::size_t symbols) {
+    std::vector<std::uint8_t> table((2 + 1 + symbols) * 4, 0);
+    put(table, 0, 1, 4);
+    put(table, 4, symbols, 4);
+    put(table, 8, symbols > 1 ? 1 : 0, 4);
+    for (std::size_t i = 1; i + 1 < symbols; ++i)
+        put(table, 12 + i * 4, i + 1, 4);
+    return table;
+}
+
 std::vector<std::uint8_t> fileWithSymbols(const std::vector<std::vector<std::uint8_t>>& symbols) {
     ElfBuilder builder;
     builder.add({".pipl", 1, {1, 2, 3, 4, 5}});
@@ -150,6 +194,8 @@ std::vector<std::uint8_t> fileWithSymbols(const std::vector<std::vector<std::uin
     for (const auto& entry : symbols)
         table.insert(table.end(), entry.begin(), entry.end());
     builder.add({".dynsym", 11, table, 3, 24});
+    builder.add({".hash", 5, hashOfOneChain(symbols.size() + 1), 4, 4});
+    builder.add({".dynamic", 6, {}, 3, 16});
     return builder.build();
 }
 
@@ -267,6 +313,19 @@ std::vector<Corruption> corruptions() {
             f.at(get(f, at + 24, 8) + get(f, at + 32, 8) - 1) = 'x';
         };
     };
+    // Entry `index` of the dynamic section (see ElfBuilder::build), and word `index` of the hash table.
+    const auto dynamicEntry = [](std::size_t index, std::uint64_t tag, std::uint64_t value) {
+        return [=](std::vector<std::uint8_t>& f) {
+            const std::size_t at = get(f, sectionHeaderAt(f, kDynamicSection) + 24, 8) + index * 16;
+            put(f, at, tag, 8);
+            put(f, at + 8, value, 8);
+        };
+    };
+    const auto hashWord = [](std::size_t index, std::uint64_t value) {
+        return [=](std::vector<std::uint8_t>& f) {
+            put(f, get(f, sectionHeaderAt(f, kHashSection) + 24, 8) + index * 4, value, 4);
+        };
+    };
     constexpr std::uint64_t kFar = std::uint64_t(1) << 40;
     constexpr std::uint64_t kNearWrap = ~std::uint64_t(0) - 7;
     return {
@@ -302,8 +361,9 @@ std::vector<Corruption> corruptions() {
         {"section contents past the end", sectionField(1, 32, 1u << 30, 8), "contents of section 1 runs past"},
         {"section contents' offset wraps", sectionField(1, 24, kNearWrap, 8), "contents of section 1 runs past"},
         {"name table index out of range", [](auto& f) { put(f, 62, 200, 2); }, "section name table index"},
-        {"name table without contents", sectionField(5, 4, 8, 4), "section name table is empty"},
-        {"name table without its last zero", lastByteOfSection(5), "section name table does not end with a zero"},
+        {"name table without contents", sectionField(kNamesSection, 4, 8, 4), "section name table is empty"},
+        {"name table without its last zero", lastByteOfSection(kNamesSection),
+         "section name table does not end with a zero"},
         {"section name outside the name table", sectionField(1, 0, 5000, 4), "name of section 1 lies outside"},
         {"symbol string table index out of range", sectionField(4, 40, 99, 4), "string table index out of range"},
         {"symbol string table without its last zero", lastByteOfSection(3), "string table does not end with a zero"},
@@ -311,6 +371,17 @@ std::vector<Corruption> corruptions() {
          [](auto& f) { put(f, get(f, sectionHeaderAt(f, 4) + 24, 8) + 24, 5000, 4); },
          "name of dynamic symbol 1 lies outside"},
         {"symbols of another size", sectionField(4, 56, 16, 8), "unexpected dynamic symbol size"},
+        // What the system loader reads through the dynamic segment.
+        {"dynamic section without its end", dynamicEntry(5, 11, 24), "the dynamic section has no end"},
+        {"string table size past the file", dynamicEntry(2, 10, kFar), "the dynamic string table lies outside"},
+        {"no string table", dynamicEntry(1, 11, 24), "the dynamic section gives no string table (DT_STRTAB)"},
+        {"hash chains past the file", hashWord(1, 1u << 30),
+         "the symbol hash table (DT_HASH) with 1 buckets and 1073741824 chains lies outside the loadable segments"},
+        {"hash bucket beyond the chains", hashWord(2, 99), "(DT_HASH) names symbol 99, beyond its 3 chains"},
+        {"hash chain that loops", hashWord(5, 1), "(DT_HASH) reaches symbol 1 twice"},
+        {"hashed symbol's name outside the string table",
+         [](auto& f) { put(f, get(f, sectionHeaderAt(f, 4) + 24, 8) + 2 * 24, 5000, 4); },
+         "the name of dynamic symbol 2 lies outside the dynamic string table (a chain of the symbol hash table"},
     };
 }
 
@@ -322,6 +393,117 @@ TEST(ElfFile, RefusesEachCorruptionWithOneClearError) {
         const std::string error = readingError(bytes);
         EXPECT_EQ(error.rfind("sample: ", 0), 0u) << corruption.what << ": " << error;
         EXPECT_NE(error.find(corruption.message), std::string::npos) << corruption.what << ": " << error;
+    }
+}
+
+std::string hex(std::uint64_t value) {
+    std::ostringstream text;
+    text << "0x" << std::hex << value;
+    return text.str();
+}
+
+// Damage where the system loader reads, in the fixture module as the toolchain builds it: each would end
+// in an assertion or a crash of the loader, and gets one clear error instead. The module's first relocation
+// is relative and fills its list of initialisation functions; the first one after the relative ones binds
+// a symbol that it imports.
+TEST(ElfFile, RefusesDamageWhereTheSystemLoaderReadsWithOneClearError) {
+    using namespace Testing;
+    using Image = ModuleImage;
+    const Image whole(FAKE_EFFECT_PATH);
+    const std::uint64_t rela = whole.table(kDynamicRela);
+    const std::uint64_t gnuHash = whole.table(kDynamicGnuHash);
+    const std::uint64_t symbols = whole.table(kDynamicSymbols);
+    const std::uint64_t init = whole.dynamic(kDynamicInit);
+    const std::uint64_t strings = whole.dynamic(kDynamicStrings);
+    ASSERT_EQ(whole.get(rela, 8), whole.dynamic(kDynamicInitArray));
+    const std::uint64_t binding = whole.dynamic(kDynamicRelaCount);
+    ASSERT_LT(binding, whole.dynamic(kDynamicRelaSize) / 24);
+    const std::uint64_t bound = whole.get(rela + binding * 24 + 12, 4);
+    const std::string bindingName = "relocation " + std::to_string(binding) + " of the dynamic relocations (DT_RELA)";
+    const std::string boundName = "dynamic symbol " + std::to_string(bound);
+    std::uint64_t usedBucket = gnuHash + 16 + whole.get(gnuHash + 8, 4) * 8;
+    while (whole.get(usedBucket, 4) == 0)
+        usedBucket += 4;
+    struct Case {
+        const char* what;
+        std::function<void(Image&)> apply;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"hash table's bucket count overwritten", [&](Image& m) { m.put(gnuHash, 0x40000000, 4); },
+         "the symbol hash table (DT_GNU_HASH) with 1073741824 buckets lies outside the loadable segments"},
+        {"first dynamic relocation's target far away", [&](Image& m) { m.put(rela, 0x7fffffff0000, 8); },
+         "relocation 0 of the dynamic relocations (DT_RELA) writes at 0x7fffffff0000, outside the module's "
+         "writable memory"},
+        {"a relocation into the module's code", [&](Image& m) { m.put(rela + binding * 24, init, 8); },
+         bindingName + " writes at " + hex(init) + ", outside the module's writable memory"},
+        {"hash filter of three words", [&](Image& m) { m.put(gnuHash + 8, 3, 4); },
+         "(DT_GNU_HASH) has a filter of 3 words, not a power of two"},
+        {"hash bucket before the first hashed symbol", [&](Image& m) { m.put(gnuHash + 4, 0xffff, 4); },
+         "before the first hashed one (65535)"},
+        {"hash chain from far beyond the table", [&](Image& m) { m.put(usedBucket, 0x7fffffff, 4); },
+         "a chain of the symbol hash table (DT_GNU_HASH) from symbol 2147483647 runs outside the loadable segments"},
+        {"relocation naming a symbol far beyond the table",
+         [&](Image& m) { m.put(rela + binding * 24 + 12, 0x7fffffff, 4); },
+         "dynamic symbol 2147483647 lies outside the loadable segments (" + bindingName + " names it)"},
+        {"more leading relative relocations than relocations",
+         [&](Image& m) { m.put(m.dynamicValueAt(kDynamicRelaCount), 1000, 8); },
+         "the dynamic section counts 1000 relative relocations, more than there are"},
+        {"a leading relative relocation that is not one", [&](Image& m) { m.put(rela + 8, 6, 4); },
+         "relocation 0 of the dynamic relocations (DT_RELA) is not relative"},
+        {"symbol version that nothing defines",
+         [&](Image& m) { m.put(m.table(kDynamicVersionOfSymbols) + bound * 2, 99, 2); },
+         boundName + " has version 99, which the module neither needs nor defines (" + bindingName + " names it)"},
+        {"needed versions running off the file",
+         [&](Image& m) { m.put(m.table(kDynamicVersionNeeds) + 12, 0x7fff0000, 4); },
+         "the needed versions (DT_VERNEED) lies outside the loadable segments"},
+        {"string table size past the file",
+         [&](Image& m) { m.put(m.dynamicValueAt(kDynamicStringsSize), 0x7fffffff, 8); },
+         "the dynamic string table lies outside the loadable segments"},
+        {"dynamic section without its end",
+         [&](Image& m) {
+             for (std::uint64_t at = m.dynamicBegin(); at + 16 <= m.dynamicEnd(); at += 16)
+                 if (m.get(at, 8) == 0) {
+                     m.put(at, kDynamicSymbolEntry, 8);
+                     m.put(at + 8, 24, 8);
+                 }
+         },
+         "the dynamic section has no end"},
+        {"PLT relocations of another kind", [&](Image& m) { m.put(m.dynamicValueAt(kDynamicPltRel), 17, 8); },
+         "PLT relocations of kind 17, expected RELA (7)"},
+        {"relocations of another size", [&](Image& m) { m.put(m.dynamicValueAt(kDynamicRelaEntry), 16, 8); },
+         "relocations of 16 bytes, expected 24"},
+        {"initialisation function outside the code",
+         [&](Image& m) { m.put(m.dynamicValueAt(kDynamicInit), strings, 8); },
+         "the initialisation function (DT_INIT) at " + hex(strings) + " lies outside the module's code"},
+        {"listed initialisation function outside the code", [&](Image& m) { m.put(rela + 16, strings, 8); },
+         "the function that relocation 0 of the dynamic relocations (DT_RELA) lists at " + hex(strings) +
+             " lies outside the module's code"},
+        {"initialisation list entry that no relocation fills",
+         [&](Image& m) { m.put(rela, m.get(rela + binding * 24, 8), 8); },
+         "entry 0 of the initialisation functions (DT_INIT_ARRAY) is filled by no relocation"},
+        {"needed library's name outside the string table",
+         [&](Image& m) { m.put(m.dynamicValueAt(kDynamicNeeded), 0x7fffffff, 8); },
+         "a library name or search path of the dynamic section lies outside the dynamic string table"},
+        {"symbol's name outside the string table", [&](Image& m) { m.put(symbols + bound * 24, 0x7fffffff, 4); },
+         "the name of " + boundName + " lies outside the dynamic string table"},
+        {"imported function made the module's own, outside its code",
+         [&](Image& m) {
+             m.put(symbols + bound * 24 + 4, 0x12, 1);  // a global function
+             m.put(symbols + bound * 24 + 6, 1, 2);
+             m.put(symbols + bound * 24 + 8, strings, 8);
+         },
+         boundName + ", a function, lies at " + hex(strings) + ", outside the module's code"},
+        {"PLT's address table in the code", [&](Image& m) { m.put(m.dynamicValueAt(kDynamicPltGot), init, 8); },
+         "the PLT's table of addresses (DT_PLTGOT) lies outside the module's writable memory"},
+    };
+    ASSERT_EQ(readingError(fileBytes(FAKE_EFFECT_PATH)), "");
+    for (const Case& c : cases) {
+        Image image = whole;
+        c.apply(image);
+        const std::string error = readingError(image.bytes());
+        EXPECT_EQ(error.rfind("sample: ", 0), 0u) << c.what << ": " << error;
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.what << ": " << error;
     }
 }
 

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 
 namespace Brightloom::EffectHost {
 namespace {
@@ -169,6 +170,43 @@ TEST(ParameterText, FloatRangesAreComparedAtTheirOwnPrecision) {
     EXPECT_NE(refusal(store, 1, "0.30001", ValueRange::Valid).find("Tenths takes a number from 0.1 to 0.3, not '0.30001'"),
               std::string::npos);
     EXPECT_NE(refusal(store, 1, "0.09999", ValueRange::Valid).find("not '0.09999'"), std::string::npos);
+}
+
+// The range holds the value as the record will store it, rounded to its own precision: a float slider's
+// double, a fixed slider's 16.16. Text that rounds to a stored value beyond a bound is refused; text that
+// rounds onto the bound is taken, and the bound is what the effect reads.
+TEST(ParameterText, RangesHoldTheValueAsItIsStored) {
+    constexpr double kAbove = std::numeric_limits<double>::quiet_NaN();  // refused: nothing is stored
+    struct Case {
+        int index;
+        const char* text;
+        double stored;  // as the effect reads it: the float slider's value, the fixed slider's / 65536
+    };
+    const Case cases[] = {
+        // "Progress", 0 to 100.
+        {kProgress, "100", 100.0},
+        {kProgress, "100.0000000001", kAbove},          // a double above 100
+        {kProgress, "100.00000000000000001", 100.0},    // rounds to the double 100
+        {kProgress, "-0.0000000001", kAbove},
+        {kProgress, "-1e-400", 0.0},                     // below the smallest double: 0
+        // "Fixed", 0 to 10.
+        {kFixed, "10", 10.0},
+        {kFixed, "10.0000076", 10.0},                    // 0.498 of 1/65536 above: rounds to 10
+        {kFixed, "10.00000762939453125", kAbove},        // half of 1/65536 above: rounds away, to 10 + 1/65536
+        {kFixed, "-0.0000076", 0.0},
+        {kFixed, "-0.00000763", kAbove},
+    };
+    for (const Case& c : cases) {
+        ParameterStore store = storeOfEveryKind();
+        if (std::isnan(c.stored)) {
+            EXPECT_FALSE(refusal(store, c.index, c.text, ValueRange::Valid).empty()) << c.text << " was taken";
+            continue;
+        }
+        ASSERT_NO_THROW(setValueFromText(store, c.index, c.text, ValueRange::Valid, "p")) << c.text;
+        const double stored = c.index == kFixed ? fromFixedPoint(value(store, c.index).fd.value)
+                                                : value(store, c.index).fs_d.value;
+        EXPECT_EQ(stored, c.stored) << c.text;
+    }
 }
 
 TEST(ParameterText, AnyRangeTakesOddValuesOfTheRightKind) {

@@ -87,6 +87,38 @@ TEST(ParameterStore, NotesInconsistentDeclarations) {
     }
 }
 
+PF_ParamDef floatSlider(float min, float max, double value) {
+    PF_ParamDef def = record(PF_Param_FLOAT_SLIDER, "Float Slider");
+    def.u.fs_d.valid_min = def.u.fs_d.slider_min = min;
+    def.u.fs_d.valid_max = def.u.fs_d.slider_max = max;
+    def.u.fs_d.value = value;
+    def.u.fs_d.dephault = min;
+    return def;
+}
+
+// A declared float value is held as a double against float bounds: the bound written as a decimal counts as
+// within, anything beyond both the float and its decimal does not.
+TEST(ParameterStore, ComparesADeclaredFloatValueAsItIsStored) {
+    struct Case {
+        PF_ParamDef def;
+        bool within;
+    };
+    const Case cases[] = {
+        {floatSlider(0.1f, 0.3f, 0.1), true},    // 0.1 lies just below 0.1f, and is what the effect wrote
+        {floatSlider(0.1f, 0.3f, 0.3), true},
+        {floatSlider(0.1f, 0.3f, 0.0999999), false},
+        {floatSlider(0, 100, 100.0), true},
+        {floatSlider(0, 100, 100.0000000001), false},
+        {floatSlider(0, 100, -1e-300), false},
+    };
+    for (const Case& c : cases) {
+        ParameterStore store;
+        std::vector<std::string> problems;
+        EXPECT_EQ(store.declare(-1, c.def, problems), PF_Err_NONE);
+        EXPECT_EQ(problems.empty(), c.within) << c.def.u.fs_d.value << (problems.empty() ? "" : ": " + problems[0]);
+    }
+}
+
 TEST(ParameterStore, SetsValuesFromText) {
     ParameterStore store;
     std::vector<std::string> problems;

@@ -2,7 +2,9 @@
 // bad command line ends.
 #include "effect_host/png_io.h"
 #include "effect_host/testing/cut_copy.h"
+#include "effect_host/testing/damaged_module.h"
 #include "effect_host/testing/program_run.h"
+#include "effect_host/testing/temporary_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <vector>
 
 namespace Brightloom::EffectHost {
@@ -104,6 +107,8 @@ TEST(EffectHostProgram, BadCommandLinesEndWithOneSentence) {
         {"dance " + fake, 2, "unknown command 'dance' (the commands are info, render and help)"},
         {"info " + fake + " extra", 2, "'extra' is not expected: info takes only the deliverable"},
         {"info /nonexistent/BLNothing.so", 2, "cannot load /nonexistent/BLNothing.so"},
+        {"info ''", 2, "cannot load a deliverable from an empty path: give the path of its file"},
+        {"render ''" + out, 2, "cannot load a deliverable from an empty path"},
         {"render " + fake, 2, "render needs --out FILE.png, where the picture goes"},
         {"render " + fake + out + " stray", 2, "'stray' is not an option: options start with --"},
         {"render " + fake + out + " --wobble 1", 2, "unknown option --wobble (effect_host --help lists the options)"},
@@ -149,7 +154,10 @@ TEST(EffectHostProgram, HelpListsTheSyntaxAndExitsWithZero) {
         for (const char* part : {"effect_host render <deliverable> --out FILE.png [options]",
                                  "--layer P=VALUE", "--param P=VALUE", "--downsample N", "--time SECONDS",
                                  "rounded to the nearest 1/65536", "at most 16384 pixels a side",
-                                 "16-bit samples are scaled to 8 bits as stored", "renamed over FILE.png"})
+                                 "up to about 1.5 GiB (at most 16384 x 6140, or\n10032 x 10032)",
+                                 "up to\n2 GiB (at most 16384 x 8192)",
+                                 "16-bit samples are scaled to 8 bits as stored", "renamed over FILE.png",
+                                 "deliverable is code that runs in the host's process: the checks catch damaged files"})
             EXPECT_NE(run.output.find(part), std::string::npos) << arguments << ": no " << part;
     }
 }
@@ -300,6 +308,49 @@ TEST(EffectHostProgram, RunsNoCodeOfAModuleItRefuses) {
         EXPECT_EQ(run.status, 2) << path << "\n" << run.output;
         EXPECT_NE(run.output.find(message), std::string::npos) << path << "\n" << run.output;
         EXPECT_EQ(run.output.find("constructor ran"), std::string::npos) << path << "\n" << run.output;
+    }
+}
+
+// A module damaged where the system loader reads (the loader would trip an assertion or crash on each) gets
+// one sentence and status 2, and none of its code runs. The module's first relocation is relative; the
+// first one after the relative ones binds a symbol that it imports.
+TEST(EffectHostProgram, RefusesAModuleDamagedWhereTheSystemLoaderReads) {
+    using Testing::ModuleImage;
+    const Testing::TemporaryFolder folder(::testing::TempDir(), "effect_host_program_damaged");
+    const ModuleImage whole(ABRUPT_EFFECT_PATH);
+    const std::uint64_t gnuHash = whole.table(Testing::kDynamicGnuHash);
+    const std::uint64_t rela = whole.table(Testing::kDynamicRela);
+    const std::uint64_t binding = whole.dynamic(Testing::kDynamicRelaCount);
+    const std::uint64_t bound = whole.get(rela + binding * 24 + 12, 4);
+    struct Case {
+        const char* name;
+        std::function<void(ModuleImage&)> apply;
+        std::string sentence;
+    };
+    const Case cases[] = {
+        {"bucket_count", [&](ModuleImage& m) { m.put(gnuHash, 0x40000000, 4); },
+         "the symbol hash table (DT_GNU_HASH) with 1073741824 buckets lies outside the loadable segments"},
+        {"relocation_target", [&](ModuleImage& m) { m.put(rela, 0x7fffffff0000, 8); },
+         "relocation 0 of the dynamic relocations (DT_RELA) writes at 0x7fffffff0000, outside the module's "
+         "writable memory"},
+        {"filter_words", [&](ModuleImage& m) { m.put(gnuHash + 8, 3, 4); },
+         "the symbol hash table (DT_GNU_HASH) has a filter of 3 words, not a power of two"},
+        {"leading_relative", [&](ModuleImage& m) { m.put(rela + 8, 6, 4); },
+         "relocation 0 of the dynamic relocations (DT_RELA) is not relative, though the dynamic section counts "
+         "it among the relative ones"},
+        {"symbol_version",
+         [&](ModuleImage& m) { m.put(m.table(Testing::kDynamicVersionOfSymbols) + bound * 2, 99, 2); },
+         "dynamic symbol " + std::to_string(bound) + " has version 99, which the module neither needs nor defines "
+         "(relocation " + std::to_string(binding) + " of the dynamic relocations (DT_RELA) names it)"},
+    };
+    for (const Case& c : cases) {
+        ModuleImage image = whole;
+        c.apply(image);
+        const std::string path = image.write(folder.file(std::string(c.name) + ".so"));
+        const ProgramRun run = runProgramApart("info " + Testing::quoted(path));
+        EXPECT_EQ(run.status, 2) << c.name << "\n" << run.output << run.errors;
+        EXPECT_EQ(run.errors, "effect_host: cannot load " + path + ": " + c.sentence + "\n") << c.name;
+        EXPECT_EQ(run.output.find("constructor ran"), std::string::npos) << c.name << "\n" << run.output;
     }
 }
 

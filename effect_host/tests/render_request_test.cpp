@@ -1,6 +1,7 @@
 // The render command's options: how they are read (every number overflow-checked, one sentence for each
 // mistake) and how they set up a host, on the fixture effect.
 #include "effect_host/testing/host_error_text.h"
+#include "effect_host/driver_limits.h"
 #include "effect_host/png_io.h"
 #include "effect_host/render_request.h"
 #include "fake_effect_host.h"
@@ -211,6 +212,32 @@ TEST_F(RenderRequestTest, AllTheImagesOfARenderStayWithinTheMemoryBound) {
               "the images of this render would take 2 MiB, more than the 1 MiB the host holds for one render");
     EXPECT_EQ(host->params().at(kFakeSelfLayer).layerSource, LayerSource::Default);  // nothing was read
     EXPECT_EQ(host->params().at(kFakeOtherLayer).layerSource, LayerSource::Default);
+}
+
+// A render that ran out of memory names the layers that the driver cannot hold, else the canvas.
+TEST(RenderFailure, NamesTheLayersBeyondTheDriverElseTheCanvas) {
+    const std::string start = "the effect ran out of memory (result 4) rendering a 64 x 48 canvas: ";
+    const std::string limits = "more than the graphics driver holds as a layer (effect_host --help gives its limits)";
+    EXPECT_EQ(renderFailure(PF_Err_OUT_OF_MEMORY, 64, 48), start + "the size is beyond what it can render");
+    EXPECT_EQ(renderFailure(PF_Err_OUT_OF_MEMORY, 64, 48, {"Frame Layer (2) is 16384 x 16384 pixels"}),
+              start + "Frame Layer (2) is 16384 x 16384 pixels, " + limits);
+    EXPECT_EQ(renderFailure(PF_Err_OUT_OF_MEMORY, 64, 48, {"A (2) is 1 x 20000 pixels", "B (3) is 20000 x 1 pixels"}),
+              start + "A (2) is 1 x 20000 pixels and B (3) is 20000 x 1 pixels, each " + limits);
+    EXPECT_EQ(renderFailure(PF_Err_BAD_CALLBACK_PARAM, 64, 48, {"A (2) is 1 x 20000 pixels"}),
+              "the effect failed the render with result 516 (bad callback parameter)");
+}
+
+// The driver is asked about each layer parameter's image, whichever way the parameter holds it: here an
+// image of the host's one pixel wider than the driver's textures, and the canvas, which the layer that
+// defaults to the effect's own layer holds.
+TEST_F(RenderRequestTest, LayersBeyondTheDriverAreThoseItCannotHold) {
+    EXPECT_EQ(layersBeyondTheDriver(*host), std::vector<std::string>{});
+    host->setLayerImage(kFakeOtherLayer, World(kDriverLargestSide + 1, 1));
+    EXPECT_EQ(layersBeyondTheDriver(*host), std::vector<std::string>{"Other Layer (8) is 16385 x 1 pixels"});
+    host->setInput(World(1, kDriverLargestSide + 1));
+    EXPECT_EQ(layersBeyondTheDriver(*host), (std::vector<std::string>{"Other Layer (8) is 16385 x 1 pixels",
+                                                                       "Self Layer (9) is 1 x 16385 pixels"}));
+    EXPECT_EQ(currentGlContext(), CurrentGlContext{}) << "the question left a context current";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // checked on GL state, recorded GL calls and real pixels.
 #include <algorithm>
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 
 #include <glbinding/gl/gl.h>
 
+#include "gl_core/leftover_layers.h"
 #include "gl_core/world_transfer.h"
 #include "render_test_fixture.h"
 
@@ -220,6 +222,30 @@ TEST_F(RenderTargetStackTest, BeginDropsTheLayersOfARenderCutShort) {
     ASSERT_TRUE(beginTarget(stack));
     EXPECT_EQ(stack.layerCount(), 1u);
     EXPECT_EQ(LiveGLObjects::now(), oneLayer);
+}
+
+// A render cut short by an exception drops its layers as it unwinds, while its own context is current;
+// with another context current (the host's, put back), it leaves them for the next begin.
+TEST_F(RenderTargetStackTest, ARenderCutShortDropsItsLayersWhileItsContextIsCurrent) {
+    ASSERT_TRUE(resizeTarget(stack, 4, 4));
+    const LiveGLObjects before = LiveGLObjects::now();
+    try {
+        const core::LeftoverLayers leftovers;
+        ASSERT_TRUE(beginTarget(stack));
+        ASSERT_TRUE(pushLayer(stack));
+        throw std::runtime_error("cut short");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(stack.layerCount(), 0u);
+    EXPECT_EQ(LiveGLObjects::now().renderbuffers, before.renderbuffers) << "a layer is alive";
+
+    {
+        const core::LeftoverLayers leftovers;
+        ASSERT_TRUE(beginTarget(stack));
+        ASSERT_TRUE(wglMakeCurrent(nullptr, nullptr));
+    }
+    mainContext();
+    EXPECT_EQ(stack.layerCount(), 1u) << "dropped in a context that was not the render's";
 }
 
 TEST_F(RenderTargetStackTest, DestroyDeletesNothingTwiceAndARenderAfterItWorks) {

@@ -10,6 +10,7 @@
 
 #include <glbinding/gl/gl.h>
 
+#include "gl_core/gl_out_of_memory.h"
 #include "gl_core/world_transfer.h"
 #include "render_test_fixture.h"
 
@@ -201,6 +202,13 @@ TEST_F(WorldTransferTest, UploadsTheExampleTexel) {
     EXPECT_FLOAT_EQ(texel[3], 30.0f / 255.0f);
 }
 
+// What a refused upload throws: an integer for the host, or GLOutOfMemory (kDriverOutOfMemory) when the
+// driver cannot hold the layer, which the entry point answers with PF_Err_OUT_OF_MEMORY.
+constexpr int kDriverOutOfMemory = -1;
+// Sides that stand for "one more than the driver's textures hold" and "as many as they hold".
+constexpr std::int32_t kBeyondTextures = -2;
+constexpr std::int32_t kLargestTexture = -3;
+
 struct RefusedUpload {
     const char* name;
     std::uint32_t format;
@@ -217,12 +225,18 @@ TEST_P(RefusedUploadTest, ThrowsAndLeavesNoTextureBehind) {
     const RefusedUpload& refused = GetParam();
     gl::GLint maxTextureSize = 0;
     gl::glGetIntegerv(gl::GL_MAX_TEXTURE_SIZE, &maxTextureSize);
-    // A width of -2 stands for "one more than the driver's textures hold".
-    const std::int32_t width = refused.width == -2 ? maxTextureSize + 1 : refused.width;
-    const std::int32_t rowbytes = refused.width == -2 ? width * 4 : refused.rowbytes;
-    // Memory for a well-formed world; then the record is given the refused layout.
-    TestWorld world(std::max(width, 1), refused.height, std::max(width, 1) * 4 + 8, Pixel{255, 1, 2, 3});
+    const auto side = [&](std::int32_t given) {
+        return given == kBeyondTextures ? maxTextureSize + 1 : given == kLargestTexture ? maxTextureSize : given;
+    };
+    const std::int32_t width = side(refused.width);
+    const std::int32_t height = side(refused.height);
+    const bool large = width != refused.width || height != refused.height;
+    const std::int32_t rowbytes = large ? width * 4 : refused.rowbytes;
+    // Memory for a small well-formed world; then the record is given the refused layout. A large one is
+    // refused before any pixel is read.
+    TestWorld world(std::clamp(width, 1, 8), std::clamp(height, 1, 8), 8 * 4 + 8, Pixel{255, 1, 2, 3});
     world.world()->width = width;
+    world.world()->height = height;
     world.world()->rowbytes = rowbytes;
     host.nullPixelData = refused.nullPixels;
     const LiveGLObjects before = LiveGLObjects::now();
@@ -236,6 +250,8 @@ TEST_P(RefusedUploadTest, ThrowsAndLeavesNoTextureBehind) {
         ADD_FAILURE() << "nothing thrown";
     } catch (int code) {
         EXPECT_EQ(code, refused.thrown);
+    } catch (const core::GLOutOfMemory&) {
+        EXPECT_EQ(kDriverOutOfMemory, refused.thrown);
     }
     EXPECT_EQ(LiveGLObjects::now(), before);
     gl::GLint value = -1;
@@ -255,7 +271,12 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusedUpload{"RowsShorterThanTheWidth", argbTag, 4, 4, 12, false, PF_Err_BAD_CALLBACK_PARAM},
                     RefusedUpload{"RowsOfBrokenPixels", argbTag, 4, 4, 18, false, PF_Err_BAD_CALLBACK_PARAM},
                     RefusedUpload{"NoPixels", argbTag, 4, 4, 16, true, PF_Err_BAD_CALLBACK_PARAM},
-                    RefusedUpload{"WiderThanTextures", argbTag, -2, 1, 0, false, PF_Err_OUT_OF_MEMORY}),
+                    RefusedUpload{"WiderThanTextures", argbTag, kBeyondTextures, 1, 0, false, kDriverOutOfMemory},
+                    RefusedUpload{"TallerThanTextures", argbTag, 1, kBeyondTextures, 0, false, kDriverOutOfMemory},
+                    // As large as textures go each way: more than llvmpipe holds as floats. Its pixels are
+                    // never handed over, so that a driver which took it would fail the test, not read them.
+                    RefusedUpload{"MoreThanTheDriverHolds", argbTag, kLargestTexture, kLargestTexture, 0, true,
+                                  kDriverOutOfMemory}),
     [](const testing::TestParamInfo<RefusedUpload>& info) { return std::string(info.param.name); });
 
 // A framebuffer holding a known image: GL row y holds pattern row y.

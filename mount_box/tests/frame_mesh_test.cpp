@@ -337,30 +337,56 @@ bool allFinite(const std::vector<float>& floats, bool textureToo = true) {
     return true;
 }
 
-TEST(FrameMeshTest, ASubPixelMiddleIsTiledOnePixelWide) {
-    // A 4K canvas, a middle a quarter of a pixel wide and 32 pixels high: 3824 tiles of one pixel across,
-    // 67 rows, each still showing the whole middle.
+TEST(FrameMeshTest, ASubPixelMiddleIsTiledAtItsOwnSize) {
+    // A 17-pixel frame with margins 7, 9, 7, 9 at half resolution: a 9-pixel layer, margins 3.5 and 5 (the
+    // bottom and right ones rounded up), so the middle is half a canvas pixel each way. Over a 10 x 10
+    // rectangle the inner edges are 3.5 and 5: three whole tiles of half a pixel each way, each showing the
+    // whole middle, u from 3.5/9 to 4/9 and v from 5.5/9 down to 5/9.
+    const auto floats = mesh({0, 0, 10, 10}, {9, 9}, {3.5f, 5, 3.5f, 5}, FrameScaleMode::RepeatXY);
+    const std::size_t tiles = 3;
+    ASSERT_EQ(floats.size(), (tiles * (2 + 4 * tiles) + 8 * tiles + 8 * tiles + 14) * 6);
+    const double uL = 3.5 / 9, uR = 4.0 / 9, vT = 5.5 / 9, vB = 5.0 / 9;
+    expectVertices(std::vector<float>(floats.begin(), floats.begin() + 10 * 6),
+                   {{3.5, 3.5, uL, vT}, {3.5, 3.5, uL, vT}, {3.5, 4, uL, vB}, {4, 3.5, uR, vT}, {4, 4, uR, vB},
+                    {4, 3.5, uL, vT}, {4, 4, uL, vB}, {4.5, 3.5, uR, vT}, {4.5, 4, uR, vB}, {4.5, 3.5, uL, vT}});
+    EXPECT_EQ(centreColumns(floats, tiles * (2 + 4 * tiles)), (std::vector<double>{3.5, 4, 4.5, 5}));
+    std::set<float> us;
+    for (std::size_t i = 0; i < tiles * (2 + 4 * tiles); ++i) us.insert(floats[i * 6 + 3]);
+    EXPECT_EQ(us, (std::set<float>{static_cast<float>(uL), static_cast<float>(uR)})) << "no tile is cut short";
+    EXPECT_NEAR(stripArea(floats), 100.0, 1e-4);
+}
+
+TEST(FrameMeshTest, ASubPixelMiddleOnALargeCanvasStaysWithinTheLimits) {
+    // A 4K canvas, a middle a quarter of a pixel wide and 32 pixels high. 3824 pixels across would need 15296
+    // tiles: the axis limit makes them 3824 / 8192 = 0.466796875 wide, and 8192 x 67 tiles are still more than
+    // the total allows, so both sizes double: 4096 tiles of 0.93359375 across (a whole count), and rows of 64
+    // over 2144 pixels, 33.5 of them: 34 tile rows, the last one 32 pixels high showing the top half.
     const auto floats = mesh({0, 0, 3840, 2160}, {16.25, 48}, {8, 8, 8, 8}, FrameScaleMode::RepeatXY);
-    const std::size_t across = 3824, down = 67;
-    ASSERT_EQ(floats.size(), (down * (2 + 4 * across) + 8 * across + 8 * down + 14) * 6);
-    EXPECT_LT(floats.size() / 6, 1100000u) << "about a million vertices, not tens of millions";
+    const std::size_t across = 4096, down = 34;
+    ASSERT_EQ(floats.size(), (down * (2 + 4 * across) + 8 * across + 8 * down + 14 + 4) * 6);
+    EXPECT_LE(floats.size() / 6, kMaxVertices);
     const std::vector<Vertex> v = vertices(floats);
     EXPECT_EQ(v[1].x, 8.0);
-    EXPECT_EQ(v[3].x, 9.0);
+    EXPECT_EQ(v[3].x, 8.93359375);
+    EXPECT_EQ(v[2].y, 72.0);
     EXPECT_NEAR(v[1].u, 8 / 16.25, 1e-6);
     EXPECT_NEAR(v[3].u, 8.25 / 16.25, 1e-6);
+    const std::size_t lastRow = (down - 1) * (2 + 4 * across);
+    EXPECT_EQ(v[lastRow + 2].y - v[lastRow + 1].y, 32.0);
+    EXPECT_NEAR(v[lastRow + 2].v, (40.0 - 16.0) / 48, 1e-6) << "the top half of the 32-pixel middle, v 40/48 to 24/48";
     EXPECT_TRUE(allFinite(floats));
 }
 
 TEST(FrameMeshTest, TooManyTilesOnBothAxesAreWidenedByAWholeFactor) {
-    // One-pixel tiles over 3824 x 2144 pixels would be 8.2 million tiles: six times wider and higher,
-    // 638 x 358 tiles fit the limit (five times would be 765 x 429, too many).
+    // A middle of a quarter pixel each way over 3824 x 2144 pixels: the axis limit gives 8192 x 8192 tiles of
+    // 0.466796875 x 0.26171875 pixels, 67 million. Sixteen times wider and higher, 512 x 512 tiles of
+    // 7.46875 x 4.1875 fit the limit exactly (fifteen times would be 547 x 547, too many).
     const auto floats = mesh({0, 0, 3840, 2160}, {16.25, 16.25}, {8, 8, 8, 8}, FrameScaleMode::RepeatXY);
-    const std::size_t across = 638, down = 358;
-    ASSERT_EQ(floats.size(), (down * (2 + 4 * across) + 8 * across + 8 * down + 14 + 8) * 6);
+    const std::size_t across = 512, down = 512;
+    ASSERT_EQ(floats.size(), (down * (2 + 4 * across) + 8 * across + 8 * down + 14) * 6);
     const std::vector<Vertex> v = vertices(floats);
-    EXPECT_EQ(v[3].x - v[1].x, 6.0);
-    EXPECT_EQ(v[2].y - v[1].y, 6.0);
+    EXPECT_EQ(v[3].x - v[1].x, 7.46875);
+    EXPECT_EQ(v[2].y - v[1].y, 4.1875);
     EXPECT_LE(floats.size() / 6, kMaxVertices);
     EXPECT_NEAR(stripArea(floats), 3840.0 * 2160.0, 10.0);
 }

@@ -1,0 +1,58 @@
+// Copies of a module damaged where the system loader reads, as a bad disk or a bad download leaves them.
+// Each field is found as the loader finds it: through the program headers and the dynamic section.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Brightloom::EffectHost::Testing {
+
+// Dynamic tags that the tests damage or follow.
+enum DynamicTag : std::uint64_t {
+    kDynamicNeeded = 1,
+    kDynamicPltRel = 20,
+    kDynamicPltGot = 3,
+    kDynamicStrings = 5,
+    kDynamicSymbols = 6,
+    kDynamicRela = 7,
+    kDynamicRelaSize = 8,
+    kDynamicRelaEntry = 9,
+    kDynamicStringsSize = 10,
+    kDynamicSymbolEntry = 11,
+    kDynamicInit = 12,
+    kDynamicInitArray = 25,
+    kDynamicGnuHash = 0x6ffffef5,
+    kDynamicVersionOfSymbols = 0x6ffffff0,
+    kDynamicRelaCount = 0x6ffffff9,
+    kDynamicVersionNeeds = 0x6ffffffe,
+};
+
+class ModuleImage {
+public:
+    explicit ModuleImage(const std::string& path);
+
+    std::uint64_t get(std::uint64_t offset, int bytes) const;
+    void put(std::uint64_t offset, std::uint64_t value, int bytes);
+
+    // The value of the first dynamic entry with this tag, and where that value sits in the file. Throws
+    // std::runtime_error when the module has no such entry.
+    std::uint64_t dynamic(DynamicTag tag) const;
+    std::uint64_t dynamicValueAt(DynamicTag tag) const;
+    // Where the dynamic entries begin and end (the end of the dynamic segment's file bytes).
+    std::uint64_t dynamicBegin() const;
+    std::uint64_t dynamicEnd() const;
+    // The file offset that a loadable segment maps at `address`; throws std::runtime_error for none.
+    std::uint64_t fileOffset(std::uint64_t address) const;
+    // The file offset of the table that a dynamic entry points at.
+    std::uint64_t table(DynamicTag tag) const { return fileOffset(dynamic(tag)); }
+
+    const std::vector<std::uint8_t>& bytes() const { return bytes_; }
+    // Writes the image to `path`; returns `path`.
+    std::string write(const std::string& path) const;
+
+private:
+    std::vector<std::uint8_t> bytes_;
+};
+
+}  // namespace Brightloom::EffectHost::Testing
