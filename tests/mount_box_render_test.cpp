@@ -1,7 +1,7 @@
 // BL Mount Box's render command driven through the stand-in host: layers checked out and in on every path,
 // the host's failures reported with the output still written, layers of other sizes than the canvas, the
 // host's context restored, and the same pixels from every thread and after setdown and setup again.
-#include "tests/mount_box_host_test.h"
+#include "tests/effect_host_test.h"
 
 #include <algorithm>
 #include <functional>
@@ -56,10 +56,12 @@ PF_Pixel repeatedFramePixel(int x, int y) {
     return frameImagePixel(image(x), image(y));
 }
 
-class MountBoxRenderTest : public MountBoxHostTest {
+class MountBoxRenderTest : public EffectHostTest {
 protected:
+    MountBoxRenderTest() : EffectHostTest(BL_MOUNT_BOX_PATH) {}
+
     void SetUp() override {
-        MountBoxHostTest::SetUp();
+        EffectHostTest::SetUp();
         contextsAtStart = win32gl_live_gl_contexts();
         setUpEffect();
     }
