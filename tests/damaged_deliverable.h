@@ -3,7 +3,7 @@
 
 #include "effect_host/testing/damaged_module.h"
 #include "effect_host/testing/program_run.h"
-#include "effect_host/testing/temporary_folder.h"
+#include "effect_host/testing/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ namespace Brightloom::EffectHost {
 // writes far outside it: `effect_host info` ends each with status 2 and one sentence, before the system
 // loader (which would crash on either) sees the file.
 inline void expectDamagedCopiesRefused(const std::string& deliverable, const std::string& program) {
-    const Testing::TemporaryFolder folder(::testing::TempDir(), "damaged_deliverable");
+    const Testing::ScratchFolder folder;
     struct Case {
         const char* name;
         Testing::DynamicTag table;

@@ -4,12 +4,12 @@
 // second time from a copy of its file, so that a deliverable's own twin in the process is covered too.
 #include "effect_host/deliverable.h"
 #include "effect_host/host.h"
+#include "effect_host/testing/scratch_folder.h"
 #include "tests/together/scenes.h"
 
 #include <gtest/gtest.h>
 
 #include <link.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <atomic>
@@ -41,10 +41,8 @@ class DeliverablesTogether : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         try {
-            char pattern[] = "/tmp/bl_deliverables_together.XXXXXX";
-            if (!mkdtemp(pattern))
-                throw std::runtime_error("cannot make a temporary folder");
-            folder = pattern;
+            scratch = std::make_unique<EffectHost::Testing::ScratchFolder>();
+            folder = scratch->path();
             writeSceneImages(folder);
             std::filesystem::create_directory(folder + "/copies");
             for (const DeliverableModule& module : deliverablesOfThisBuild()) {
@@ -66,8 +64,7 @@ protected:
     static void TearDownTestSuite() {
         modules.clear();  // unloads the modules before their copies go
         references.clear();
-        if (!folder.empty())
-            std::filesystem::remove_all(folder);
+        scratch.reset();
     }
 
     void SetUp() override {
@@ -117,12 +114,14 @@ protected:
         return problems;
     }
 
+    static std::unique_ptr<EffectHost::Testing::ScratchFolder> scratch;
     static std::string folder;
     static std::map<std::string, World> references;  // by scene name
     static std::vector<LoadedModule> modules;
     static std::string setUpFailure;
 };
 
+std::unique_ptr<EffectHost::Testing::ScratchFolder> DeliverablesTogether::scratch;
 std::string DeliverablesTogether::folder;
 std::map<std::string, World> DeliverablesTogether::references;
 std::vector<LoadedModule> DeliverablesTogether::modules;

@@ -46,6 +46,13 @@ protected:
         return state == GlBeforeCommand::HostContext ? host->glContext().handles() : CurrentGlContext{};
     }
 
+    // The last render left every pixel of the output world as the host gave it.
+    void expectOutputUnwritten() {
+        for (int y = 0; y < host->output().height(); ++y)
+            for (int x = 0; x < host->output().width(); ++x)
+                ASSERT_EQ(host->output().pixel(x, y), Host::kUnwrittenPixel) << x << ", " << y;
+    }
+
     std::shared_ptr<Deliverable> deliverable;
     std::unique_ptr<Host> host;
     bool setUp = false;

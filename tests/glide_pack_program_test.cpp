@@ -1,10 +1,10 @@
 // The effect_host program on BLGlidePack.so, as a user at a shell runs it.
 #include "effect_host/png_io.h"
 #include "effect_host/testing/program_run.h"
+#include "effect_host/testing/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 
 namespace Brightloom::EffectHost {
 namespace {
@@ -35,7 +35,8 @@ TEST(GlidePackProgram, InfoShowsRegistrationAboutAndParameters) {
 }
 
 TEST(GlidePackProgram, RenderWritesAnImageOfTheCanvasSize) {
-    const std::string out = ::testing::TempDir() + "glide_pack_program_render.png";
+    const Testing::ScratchFolder scratch;
+    const std::string out = scratch.file("render.png");
     const ProgramRun run = runProgram("render " + quoted(BL_GLIDE_PACK_PATH) +
                                       " --size 32x16 --param 3=50 --param 5=16,8 --param 2=Repeat --param 20=on "
                                       "--param 12=22.5 --out " + quoted(out));
@@ -43,7 +44,6 @@ TEST(GlidePackProgram, RenderWritesAnImageOfTheCanvasSize) {
     const World image = readPng(out);
     EXPECT_EQ(image.width(), 32);
     EXPECT_EQ(image.height(), 16);
-    std::remove(out.c_str());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // and chromatic aberration, a target layer of another size, and the colour treatment.
 #include "glide_pack/param_indices.h"
 #include "tests/effect_host_test.h"
+#include "tests/fixture_images.h"
 
 #include <cstdlib>
 #include <string>
@@ -17,30 +18,19 @@ using namespace Brightloom::GlidePack;  // parameter indices
 constexpr PF_Pixel kTransparent{0, 0, 0, 0};
 constexpr PF_Pixel opaque(A_u_char red, A_u_char green, A_u_char blue) { return {255, red, green, blue}; }
 
-// The effect's layer: 64 x 48 in cells of 16 x 24, a colour each (row, column).
+// The colours of the shared test images (tests/fixture_images.h), as the expected values of the probes.
+// The effect's layer: 64 x 48 in cells of 16 x 24, a colour each (row, column), one half transparent, and a
+// black mark at x 30 to 33, y 20 to 27, which no probe samples.
 constexpr PF_Pixel kCell[2][4] = {
     {opaque(255, 40, 40), opaque(40, 200, 40), opaque(40, 40, 220), opaque(230, 220, 30)},
-    {opaque(200, 40, 200), opaque(30, 200, 200), opaque(240, 130, 20), opaque(250, 250, 250)},
+    {opaque(200, 40, 200), {128, 30, 200, 200}, opaque(240, 130, 20), opaque(250, 250, 250)},
 };
-World cells() {
-    World world(64, 48);
-    for (int row = 0; row < 2; ++row)
-        for (int column = 0; column < 4; ++column)
-            world.fillRect(16 * column, 24 * row, 16 * (column + 1), 24 * (row + 1), kCell[row][column]);
-    return world;
-}
+World cells() { return TestImages::glideFrom(); }
 
 // Target layers in quadrants of four colours: one of the canvas's size, and a 16 x 12 one.
 constexpr PF_Pixel kQuadrant[2][2] = {{opaque(20, 20, 20), opaque(120, 60, 0)},
                                       {opaque(0, 90, 160), opaque(180, 180, 90)}};
-World quadrants(int width, int height) {
-    World world(width, height);
-    for (int row = 0; row < 2; ++row)
-        for (int column = 0; column < 2; ++column)
-            world.fillRect(width / 2 * column, height / 2 * row, width / 2 * (column + 1), height / 2 * (row + 1),
-                           kQuadrant[row][column]);
-    return world;
-}
+World quadrants(int width, int height) { return TestImages::glideTo(width, height); }
 
 // 128 x 32: black left of x = 96 (a quarter of the width right of the middle), white from there on.
 constexpr PF_Pixel kBlack = opaque(0, 0, 0);
@@ -200,10 +190,11 @@ const RenderCase kCases[] = {
     {"ContrastZeroLeavesMiddleGrey", Canvas::Cells, Target::Own,
      {{kParamProgress, "50"}, {kParamContrast, "-100"}},
      {{8, 10, opaque(128, 128, 128)}, {60, 40, opaque(128, 128, 128)}}},
-    // "Brightness" 20 % adds 0.2 (51 of 255) to each colour channel: the cells (40, 200, 40) and (30, 200, 200).
+    // "Brightness" 20 % adds 0.2 (51 of 255) to each colour channel before alpha: the cells (40, 200, 40) and
+    // (200, 40, 200), and the half-transparent (30, 200, 200), whose alpha stays.
     {"BrightnessLiftsEveryChannel", Canvas::Cells, Target::Own,
      {{kParamProgress, "50"}, {kParamBrightness, "20"}},
-     {{24, 10, opaque(91, 251, 91)}, {24, 30, opaque(81, 251, 251)}}},
+     {{24, 10, opaque(91, 251, 91)}, {8, 30, opaque(251, 91, 251)}, {24, 30, {128, 81, 251, 251}}}},
     {"ColourIsNeutralAtTheEnds", Canvas::Cells, Target::Own,
      {{kParamProgress, "0"}, {kParamSaturation, "-100"}, {kParamHue, "50"}, {kParamBrightness, "40"}},
      {{8, 10, kCell[0][0]}, {60, 40, kCell[1][3]}}},

@@ -3,11 +3,10 @@
 #include "effect_host/png_io.h"
 #include "effect_host/testing/blank_png.h"
 #include "effect_host/testing/program_run.h"
-#include "effect_host/testing/temporary_folder.h"
+#include "effect_host/testing/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 
 namespace Brightloom::EffectHost {
@@ -40,23 +39,21 @@ TEST(MountBoxProgram, InfoShowsRegistrationAboutAndParameters) {
 }
 
 TEST(MountBoxProgram, RenderWritesAnImageOfTheCanvasSize) {
-    const std::string out = ::testing::TempDir() + "mount_box_program_render.png";
+    const Testing::ScratchFolder scratch;
+    const std::string out = scratch.file("render.png");
     const ProgramRun run =
         runProgram("render " + quoted(BL_MOUNT_BOX_PATH) + " --size 32x16 --param 17=Behind --out " + quoted(out));
     ASSERT_EQ(run.status, 0) << run.output;
     const World image = readPng(out);
     EXPECT_EQ(image.width(), 32);
     EXPECT_EQ(image.height(), 16);
-    std::remove(out.c_str());
 }
 
-// A frame image whose corners, bands and middle have distinct colours, and a two-colour content image.
-// Named after the test, as the tests run side by side.
+// A frame image whose corners, bands and middle have distinct colours, and a two-colour content image, in
+// the test's own folder.
 struct MountBoxImages {
-    const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    const std::string frame = ::testing::TempDir() + "mount_box_program_frame_" + test + ".png";
-    const std::string content = ::testing::TempDir() + "mount_box_program_content_" + test + ".png";
-    MountBoxImages() {
+    explicit MountBoxImages(const Testing::ScratchFolder& folder)
+        : frame(folder.file("frame.png")), content(folder.file("content.png")) {
         World frameImage(24, 24);
         frameImage.fill(PF_Pixel{255, 0, 0, 255});                  // middle: blue
         frameImage.fillRect(0, 0, 24, 8, PF_Pixel{255, 0, 255, 0});  // top and bottom bands: green
@@ -69,16 +66,16 @@ struct MountBoxImages {
         writePng(frame, frameImage);
         writePng(content, contentImage);
     }
-    ~MountBoxImages() {
-        std::remove(frame.c_str());
-        std::remove(content.c_str());
-    }
+
+    const std::string frame;
+    const std::string content;
 };
 
 TEST(MountBoxProgram, RendersTheSamePixelsByNamesAsByIndices) {
-    const MountBoxImages images;
-    const std::string byIndex = ::testing::TempDir() + "mount_box_program_by_index.png";
-    const std::string byName = ::testing::TempDir() + "mount_box_program_by_name.png";
+    const Testing::ScratchFolder scratch;
+    const MountBoxImages images(scratch);
+    const std::string byIndex = scratch.file("by_index.png");
+    const std::string byName = scratch.file("by_name.png");
     const std::string common = "render " + quoted(BL_MOUNT_BOX_PATH) + " --size 96x64";
     const ProgramRun indices = runProgram(common + " --out " + quoted(byIndex) + " --layer 2=" + quoted(images.frame) +
                                           " --layer 3=" + quoted(images.content) +
@@ -96,20 +93,18 @@ TEST(MountBoxProgram, RendersTheSamePixelsByNamesAsByIndices) {
     ASSERT_EQ(a.width(), 96);
     ASSERT_EQ(a.height(), 64);
     EXPECT_EQ(b.countDifferences(a), 0u);
-    std::remove(byIndex.c_str());
-    std::remove(byName.c_str());
 }
 
 TEST(MountBoxProgram, HalfResolutionRendersWorldsOfHalfTheSizeRoundedUp) {
-    const MountBoxImages images;
-    const std::string out = ::testing::TempDir() + "mount_box_program_half.png";
+    const Testing::ScratchFolder scratch;
+    const MountBoxImages images(scratch);
+    const std::string out = scratch.file("half.png");
     const ProgramRun run = runProgram("render " + quoted(BL_MOUNT_BOX_PATH) + " --size 95x63 --downsample 2 --layer 2=" +
                                       quoted(images.frame) + " --param Margin/Top=8 --out " + quoted(out));
     ASSERT_EQ(run.status, 0) << run.output;
     const World image = readPng(out);
     EXPECT_EQ(image.width(), 48);
     EXPECT_EQ(image.height(), 32);
-    std::remove(out.c_str());
 }
 
 TEST(MountBoxProgram, RefusesValuesOutsideTheValidRanges) {
@@ -120,9 +115,10 @@ TEST(MountBoxProgram, RefusesValuesOutsideTheValidRanges) {
         {"--param 12=-1", "Content Inset/Top takes a whole number from 0 to 2000, not '-1'"},
         {"--param Top=3", "'Top' names more than one parameter: Margin/Top (5) and Content Inset/Top (12)"},
     };
+    const Testing::ScratchFolder scratch;
     for (const auto& [option, sentence] : cases) {
-        const ProgramRun run = runProgram("render " + quoted(BL_MOUNT_BOX_PATH) + " --out " +
-                                          quoted(::testing::TempDir() + "mount_box_never.png") + " " + option);
+        const ProgramRun run =
+            runProgram("render " + quoted(BL_MOUNT_BOX_PATH) + " --out " + quoted(scratch.file("never.png")) + " " + option);
         EXPECT_EQ(run.status, 2) << option;
         EXPECT_NE(run.output.find(sentence), std::string::npos) << option << ": " << run.output;
     }
@@ -132,7 +128,7 @@ TEST(MountBoxProgram, RefusesValuesOutsideTheValidRanges) {
 // (a black image, which the host holds as 400 MB for the render): the render fails, the sentence names the
 // layer and its size, and no picture is written.
 TEST(MountBoxProgram, ALayerTheDriverCannotHoldIsNamedInTheSentence) {
-    const Testing::TemporaryFolder folder(::testing::TempDir(), "mount_box_program_large_layer");
+    const Testing::ScratchFolder folder;
     const std::string layer =
         Testing::writeBlankPng(folder.file("large.png"), kDriverLargestSide, kDriverTallestFullWidthLayer + 1);
     const std::string out = folder.file("out.png");

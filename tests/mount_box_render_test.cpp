@@ -2,7 +2,8 @@
 // the host's failures reported with the output still written, layers of other sizes than the canvas, the
 // host's context restored, and the same pixels from every thread and after setdown and setup again.
 #include "effect_host/driver_limits.h"
-#include "tests/mount_box_host_test.h"
+#include "mount_box/tests/frame_image.h"
+#include "tests/effect_host_test.h"
 
 #include <algorithm>
 #include <functional>
@@ -22,24 +23,13 @@ constexpr int kFrameScale = 1, kFrameLayer = 2, kContentLayer = 3, kMarginTop = 
               kMarginLeft = 7, kMarginRight = 8, kContentScale = 10, kContentOrder = 17;
 constexpr int kStretchXY = 1, kRepeatXY = 2, kAspectFill = 1, kAspectFit = 2, kStretch = 3;
 
-// A 12 x 12 frame image whose corners, bands and middle quarters each have a colour of their own.
-PF_Pixel frameImagePixel(int x, int y) {
-    const int column = x < 4 ? 0 : x < 8 ? 1 : 2;
-    const int row = y < 4 ? 0 : y < 8 ? 1 : 2;
-    if (column == 1 && row == 1)
-        return PF_Pixel{255, A_u_char(x >= 6 ? 250 : 120), A_u_char(y >= 6 ? 240 : 60), 200};
-    static const PF_Pixel regions[3][3] = {
-        {{255, 255, 0, 0}, {255, 0, 255, 255}, {255, 0, 255, 0}},
-        {{255, 255, 128, 0}, {}, {255, 128, 0, 255}},
-        {{255, 0, 0, 255}, {255, 255, 0, 255}, {255, 255, 255, 0}},
-    };
-    return regions[row][column];
-}
+using MountBox::Testing::frameImagePixel;
 
 World frameImage() {
-    World world(12, 12);
-    for (int y = 0; y < 12; ++y)
-        for (int x = 0; x < 12; ++x)
+    constexpr int side = MountBox::Testing::kFrameImageSide;
+    World world(side, side);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
             world.setPixel(x, y, frameImagePixel(x, y));
     return world;
 }
@@ -57,10 +47,12 @@ PF_Pixel repeatedFramePixel(int x, int y) {
     return frameImagePixel(image(x), image(y));
 }
 
-class MountBoxRenderTest : public MountBoxHostTest {
+class MountBoxRenderTest : public EffectHostTest {
 protected:
+    MountBoxRenderTest() : EffectHostTest(BL_MOUNT_BOX_PATH) {}
+
     void SetUp() override {
-        MountBoxHostTest::SetUp();
+        EffectHostTest::SetUp();
         contextsAtStart = win32gl_live_gl_contexts();
         setUpEffect();
     }

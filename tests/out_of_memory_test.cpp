@@ -4,7 +4,7 @@
 #include "effect_host/host.h"
 #include "effect_host/testing/problem_list.h"
 #include "effect_host/testing/program_run.h"
-#include "effect_host/testing/temporary_folder.h"
+#include "effect_host/testing/scratch_folder.h"
 #include "gl_core/tests/address_space_limit.h"
 
 #include <gtest/gtest.h>
@@ -89,8 +89,8 @@ INSTANTIATE_TEST_SUITE_P(Deliverables, OutOfMemoryTest, ::testing::ValuesIn(kDel
 // 1.2 GB, but not the multisampled layer on top (1 GiB or more), whatever the machine. llvmpipe renders
 // without threads of its own, whose stacks and heaps would add to the program's share.
 TEST(MountBoxProgramOutOfMemory, RenderGLHasNoMemoryForFailsAndKeepsTheFileThatWasThere) {
-    const Testing::TemporaryFolder folder(::testing::TempDir(), "mount_box_out_of_memory");
-    const std::string out = folder.file("out.png");
+    const Testing::ScratchFolder scratch;
+    const std::string out = scratch.file("picture.png");
     const std::string older = "an older picture";
     std::ofstream(out, std::ios::binary) << older;
 

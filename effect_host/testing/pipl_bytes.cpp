@@ -14,7 +14,7 @@ std::vector<std::uint8_t> effectPiplBytes(const EffectRegistration& effect) {
     list.property("catg", PiplBytes::pascal(effect.category));
     list.property("8664", PiplBytes::cString("EntryPointFunc"));
     list.property("ePVR", PiplBytes::le32(2u << 16));
-    list.property("eSVR", PiplBytes::le32(13u << 16 | 15u));
+    list.property("eSVR", PiplBytes::le32(effect.apiVersion));
     list.property("eVER", PiplBytes::le32(effect.version));
     list.property("eINF", PiplBytes::le32(0));
     list.property("eGLO", PiplBytes::le32(0));

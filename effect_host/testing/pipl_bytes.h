@@ -60,10 +60,11 @@ struct EffectRegistration {
     std::string category;
     std::uint32_t version;  // the host's packing
     std::string matchName;
+    std::uint32_t apiVersion = 13u << 16 | 15u;  // major in the high half: 13.15
 };
 
 // The twelve properties every effect of ours registers with, in order: kind eFKT, name, category, the
-// entry point "EntryPointFunc" as a C string, list version 2.0, API version 13.15, the version, zero info
+// entry point "EntryPointFunc" as a C string, list version 2.0, the API version, the version, zero info
 // and out-flag words, reserved info 8, match name.
 std::vector<std::uint8_t> effectPiplBytes(const EffectRegistration& effect);
 

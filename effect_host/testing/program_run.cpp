@@ -1,5 +1,7 @@
 #include "effect_host/testing/program_run.h"
 
+#include <gtest/gtest.h>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,24 +29,24 @@ ProgramRun runCommand(const std::string& command) {
 }  // namespace
 
 ProgramRun runProgram(const std::string& program, const std::string& arguments) {
-    return runCommand(quoted(program) + " " + arguments + " 2>&1");
+    return runCommand(Testing::quoted(program) + " " + arguments + " 2>&1");
 }
 
 ProgramRun runProgramApart(const std::string& program, const std::string& arguments) {
-    char errorsPath[] = "/tmp/program_run_errors_XXXXXX";
-    const int descriptor = mkstemp(errorsPath);
+    std::string errorsPath = ::testing::TempDir() + "program_run_errors_XXXXXX";
+    const int descriptor = mkstemp(errorsPath.data());
     if (descriptor < 0)
         return {-1, "mkstemp failed"};
     close(descriptor);
-    ProgramRun run = runCommand(quoted(program) + " " + arguments + " 2>" + quoted(errorsPath));
-    if (FILE* errors = std::fopen(errorsPath, "r")) {
+    ProgramRun run = runCommand(Testing::quoted(program) + " " + arguments + " 2>" + Testing::quoted(errorsPath));
+    if (FILE* errors = std::fopen(errorsPath.c_str(), "r")) {
         char buffer[4096];
         std::size_t got = 0;
         while ((got = std::fread(buffer, 1, sizeof buffer, errors)) > 0)
             run.errors.append(buffer, got);
         std::fclose(errors);
     }
-    std::remove(errorsPath);
+    std::remove(errorsPath.c_str());
     return run;
 }
 

@@ -5,6 +5,7 @@
 #include "effect_host/host_error.h"
 #include "effect_host/testing/cut_copy.h"
 #include "effect_host/testing/problem_list.h"
+#include "effect_host/testing/scratch_folder.h"
 #include "fake_effect_host.h"
 
 #include <gtest/gtest.h>
@@ -44,18 +45,18 @@ TEST_F(HostTest, FindsTheEntryPointThatThePropertyListNames) {
     EXPECT_EQ(reinterpret_cast<void*>(deliverable->entryPoint()), deliverable->module().findSymbol("EntryPointFunc"));
 }
 
-// A copy of the fixture effect cut short after `bytes` bytes.
-std::string cutFixture(std::size_t bytes) {
-    return Testing::writeCutCopy(FAKE_EFFECT_PATH, bytes,
-                                 ::testing::TempDir() + "cut_fake_effect_" + std::to_string(bytes) + ".so");
+// A copy of the fixture effect cut short after `bytes` bytes, in `folder`.
+std::string cutFixture(const Testing::ScratchFolder& folder, std::size_t bytes) {
+    return Testing::writeCutCopy(FAKE_EFFECT_PATH, bytes, folder.file("cut_fake_effect_" + std::to_string(bytes) + ".so"));
 }
 
 TEST(Deliverable, RefusesModulesItCannotUse) {
+    const Testing::ScratchFolder scratch;
     const std::pair<std::string, const char*> cases[] = {
         {"/nonexistent/BLNothing.so", "cannot load /nonexistent/BLNothing.so: "},
-        {::testing::TempDir(), "not a regular file"},
-        {cutFixture(3000), "runs past the end of the file"},
-        {cutFixture(40), "file header runs past the end of the file"},
+        {scratch.path(), "not a regular file"},
+        {cutFixture(scratch, 3000), "runs past the end of the file"},
+        {cutFixture(scratch, 40), "file header runs past the end of the file"},
         {MODULE_WITHOUT_PIPL_PATH, "no property list"},
         {MODULE_NAMING_LIBC_ENTRY_PATH, "exports no function 'abort' of its own"},
     };

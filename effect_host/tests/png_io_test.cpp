@@ -5,6 +5,7 @@
 #include "effect_host/image_limits.h"
 #include "effect_host/png_io.h"
 #include "effect_host/testing/host_error_text.h"
+#include "effect_host/testing/scratch_folder.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -17,8 +18,6 @@
 
 namespace Brightloom::EffectHost {
 namespace {
-
-std::string tempPath(const std::string& name) { return ::testing::TempDir() + "effect_host_png_" + name; }
 
 // A PNG as libpng's own writer makes it: rows of samples as the format packs them (16-bit big-endian).
 struct RawPng {
@@ -59,11 +58,10 @@ bool writeRawPngTo(std::FILE* file, const RawPng& raw) {
     return true;
 }
 
-std::string writeRawPng(const std::string& name, const RawPng& raw) {
-    const std::string path = tempPath(name);
+std::string writeRawPng(const std::string& path, const RawPng& raw) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     EXPECT_NE(file, nullptr);
-    EXPECT_TRUE(writeRawPngTo(file, raw)) << name;
+    EXPECT_TRUE(writeRawPngTo(file, raw)) << path;
     std::fclose(file);
     return path;
 }
@@ -92,20 +90,21 @@ std::string readRefusal(const std::string& path) {
 }
 
 TEST(PngIo, RoundTripsStraightAlphaPixelsWhateverTheRowPadding) {
+    const Testing::ScratchFolder scratch;
     World world(5, 4, 28);
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 5; ++x)
             world.setPixel(x, y, PF_Pixel{A_u_char(40 * y + 10), A_u_char(50 * x), A_u_char(7 * y), A_u_char(x + y)});
-    const std::string path = tempPath("round_trip.png");
+    const std::string path = scratch.file("round_trip.png");
     writePng(path, world);
     const World back = readPng(path);
     EXPECT_EQ(back.width(), 5);
     EXPECT_EQ(back.height(), 4);
     EXPECT_EQ(back.countDifferences(world), 0u);
-    std::remove(path.c_str());
 }
 
 TEST(PngIo, ReadsEveryColourTypeAndBitDepthToArgb) {
+    const Testing::ScratchFolder scratch;
     static const png_color_16 greyKey{0, 0, 0, 0, 128};     // tRNS: grey 128 is transparent
     static const png_color_16 redKey{0, 255, 0, 0, 0};      // tRNS: pure red is transparent
     const std::vector<png_color> palette = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
@@ -142,17 +141,17 @@ TEST(PngIo, ReadsEveryColourTypeAndBitDepthToArgb) {
          {{255, 0, 0, 255}, {255, 0, 255, 0}, {255, 255, 0, 0}, {255, 0, 255, 0}}},
     };
     for (const Case& c : cases) {
-        const std::string path = writeRawPng("format.png", c.png);
+        const std::string path = writeRawPng(scratch.file("format.png"), c.png);
         const World world = readPng(path);
         ASSERT_EQ(world.width(), c.png.width) << c.what;
         ASSERT_EQ(world.height(), 1) << c.what;
         for (int x = 0; x < world.width(); ++x)
             EXPECT_EQ(world.pixel(x, 0), c.expected[std::size_t(x)]) << c.what << ", pixel " << x;
-        std::remove(path.c_str());
     }
 }
 
 TEST(PngIo, ReadsInterlacedImagesWhole) {
+    const Testing::ScratchFolder scratch;
     // RGBA 8 with every pixel distinct, and 16-bit grey whose samples 0x0101 * k scale to exactly k.
     RawPng rgba{10, 7, PNG_COLOR_TYPE_RGB_ALPHA, 8, {}};
     RawPng grey{8, 8, PNG_COLOR_TYPE_GRAY, 16, {}};
@@ -167,25 +166,24 @@ TEST(PngIo, ReadsInterlacedImagesWhole) {
         for (int x = 0; x < grey.width; ++x)
             grey.rows.back().insert(grey.rows.back().end(), {png_byte(8 * y + x), png_byte(8 * y + x)});
     }
-    const World colour = readPng(writeRawPng("interlaced_rgba.png", rgba));
+    const World colour = readPng(writeRawPng(scratch.file("interlaced_rgba.png"), rgba));
     for (int y = 0; y < rgba.height; ++y)
         for (int x = 0; x < rgba.width; ++x)
             EXPECT_EQ(colour.pixel(x, y), (PF_Pixel{A_u_char(255 - x), A_u_char(20 * x), A_u_char(30 * y), A_u_char(x ^ y)}))
                 << x << ", " << y;
-    const World greys = readPng(writeRawPng("interlaced_grey16.png", grey));
+    const World greys = readPng(writeRawPng(scratch.file("interlaced_grey16.png"), grey));
     for (int y = 0; y < grey.height; ++y)
         for (int x = 0; x < grey.width; ++x) {
             const auto k = A_u_char(8 * y + x);
             EXPECT_EQ(greys.pixel(x, y), (PF_Pixel{255, k, k, k})) << x << ", " << y;
         }
-    std::remove(tempPath("interlaced_rgba.png").c_str());
-    std::remove(tempPath("interlaced_grey16.png").c_str());
 }
 
 TEST(PngIo, RefusesHostileHeadersBeforeDecoding) {
+    const Testing::ScratchFolder scratch;
     // Wider than a canvas may be: refused from the header.
     RawPng wide{kMaxImageSide + 1, 1, PNG_COLOR_TYPE_GRAY, 1, {std::vector<png_byte>((kMaxImageSide + 8) / 8)}};
-    const std::string widePath = writeRawPng("wide.png", wide);
+    const std::string widePath = writeRawPng(scratch.file("wide.png"), wide);
     EXPECT_NE(readRefusal(widePath).find("its 16385 x 1 pixels are more than 16384 a side"), std::string::npos)
         << readRefusal(widePath);
     EXPECT_THROW(readPngSize(widePath), HostError);
@@ -193,7 +191,7 @@ TEST(PngIo, RefusesHostileHeadersBeforeDecoding) {
     // A 1 x 1 PNG whose header is changed to declare 16384 x 16384 RGBA (1 GiB) in under 100 bytes: no
     // deflate stream packs that much into so little, so it is refused before the world is made.
     RawPng tiny{1, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8, {{1, 2, 3, 4}}};
-    const std::string hugePath = writeRawPng("huge.png", tiny);
+    const std::string hugePath = writeRawPng(scratch.file("huge.png"), tiny);
     std::string bytes = contents(hugePath);
     ASSERT_LT(bytes.size(), 100u);
     std::ofstream(hugePath, std::ios::binary) << withDeclaredSize(bytes, kMaxImageSide, kMaxImageSide);
@@ -201,42 +199,40 @@ TEST(PngIo, RefusesHostileHeadersBeforeDecoding) {
                                          " bytes cannot hold the 16384 x 16384 pixels it declares"),
               std::string::npos)
         << readRefusal(hugePath);
-    std::remove(widePath.c_str());
-    std::remove(hugePath.c_str());
 }
 
 TEST(PngIo, RefusesFilesItCannotReadWithASentence) {
+    const Testing::ScratchFolder scratch;
     World noise(64, 64);
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x)
             noise.setPixel(x, y, PF_Pixel{255, A_u_char(x * 37 + y * 11), A_u_char(x * y), A_u_char(x ^ (y * 3))});
-    const std::string good = tempPath("noise.png");
+    const std::string good = scratch.file("noise.png");
     writePng(good, noise);
     const std::string bytes = contents(good);
 
-    const std::string cut = tempPath("cut.png");
+    const std::string cut = scratch.file("cut.png");
     std::ofstream(cut, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
     std::string damaged = bytes;
     damaged[bytes.find("IDAT") + 100] ^= 0x55;  // the chunk's CRC no longer matches
-    const std::string crc = tempPath("crc.png");
+    const std::string crc = scratch.file("crc.png");
     std::ofstream(crc, std::ios::binary) << damaged;
-    const std::string text = tempPath("not.png");
+    const std::string text = scratch.file("not.png");
     std::ofstream(text) << "plain text";
 
     const std::pair<std::string, std::string> cases[] = {
         {cut, "cannot read " + cut + ": "},
         {crc, "cannot read " + crc + ": "},
         {text, "cannot read " + text + ": it is not a PNG file"},
-        {tempPath("missing.png"), "cannot read " + tempPath("missing.png") + ": No such file or directory"},
+        {scratch.file("missing.png"), "cannot read " + scratch.file("missing.png") + ": No such file or directory"},
     };
     for (const auto& [path, sentence] : cases)
         EXPECT_EQ(readRefusal(path).rfind(sentence, 0), 0u) << readRefusal(path);
-    for (const std::string& path : {good, cut, crc, text})
-        std::remove(path.c_str());
 }
 
 TEST(PngIo, RefusesWhatItCannotWrite) {
-    EXPECT_THROW(writePng(tempPath("empty.png"), World(0, 0)), HostError);
+    const Testing::ScratchFolder scratch;
+    EXPECT_THROW(writePng(scratch.file("empty.png"), World(0, 0)), HostError);
     EXPECT_THROW(writePng("/nonexistent/dir/out.png", World(1, 1)), HostError);
 }
 

@@ -4,7 +4,7 @@
 #include "effect_host/testing/cut_copy.h"
 #include "effect_host/testing/damaged_module.h"
 #include "effect_host/testing/program_run.h"
-#include "effect_host/testing/temporary_folder.h"
+#include "effect_host/testing/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -24,8 +24,6 @@ ProgramRun runProgram(const std::string& arguments) { return Testing::runProgram
 ProgramRun runProgramApart(const std::string& arguments) {
     return Testing::runProgramApart(EFFECT_HOST_PROGRAM, arguments);
 }
-
-std::string tempPath(const std::string& name) { return ::testing::TempDir() + "effect_host_program_" + name; }
 
 TEST(EffectHostProgram, InfoPrintsThePropertyListAboutAndParameters) {
     const ProgramRun run = runProgram("info " + Testing::quoted(FAKE_EFFECT_PATH));
@@ -53,12 +51,13 @@ TEST(EffectHostProgram, InfoPrintsThePropertyListAboutAndParameters) {
 }
 
 TEST(EffectHostProgram, RenderWritesTheOutputWorldAsPng) {
+    const Testing::ScratchFolder scratch;
     World input(6, 4);
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 6; ++x)
             input.setPixel(x, y, PF_Pixel{255, A_u_char(40 * x), A_u_char(60 * y), 9});
-    const std::string in = tempPath("in.png");
-    const std::string out = tempPath("out.png");
+    const std::string in = scratch.file("in.png");
+    const std::string out = scratch.file("out.png");
     writePng(in, input);
     const ProgramRun run = runProgram("render " + Testing::quoted(FAKE_EFFECT_PATH) + " --out " + Testing::quoted(out) + " --layer 0=" +
                                Testing::quoted(in) + " --param 1=Invert");
@@ -70,31 +69,29 @@ TEST(EffectHostProgram, RenderWritesTheOutputWorldAsPng) {
         for (int x = 0; x < 6; ++x)
             EXPECT_EQ(result.pixel(x, y), (PF_Pixel{255, A_u_char(255 - 40 * x), A_u_char(255 - 60 * y), 246}))
                 << x << ", " << y;
-    std::remove(in.c_str());
-    std::remove(out.c_str());
 }
 
 TEST(EffectHostProgram, RenderTakesTheCanvasSizeAndOtherLayers) {
+    const Testing::ScratchFolder scratch;
     World other(7, 5);
     other.fill(PF_Pixel{255, 1, 2, 3});
-    const std::string layer = tempPath("layer.png");
-    const std::string out = tempPath("sized.png");
+    const std::string layer = scratch.file("layer.png");
+    const std::string out = scratch.file("sized.png");
     writePng(layer, other);
     const ProgramRun run = runProgram("render " + Testing::quoted(FAKE_EFFECT_PATH) + " --out " + Testing::quoted(out) +
                                " --size 7x5 --param 1=3 --layer 8=" + Testing::quoted(layer));
     ASSERT_EQ(run.status, 0) << run.output;
     const World result = readPng(out);
     EXPECT_EQ(result.countDifferences(other), 0u);
-    std::remove(layer.c_str());
-    std::remove(out.c_str());
 }
 
 // Bad input of every kind ends with one sentence on standard error and status 2, never a crash; a render
 // that the effect fails ends with one sentence and status 1.
 TEST(EffectHostProgram, BadCommandLinesEndWithOneSentence) {
+    const Testing::ScratchFolder scratch;
     const std::string fake = Testing::quoted(FAKE_EFFECT_PATH);
-    const std::string out = " --out " + Testing::quoted(tempPath("never.png"));
-    const std::string notPng = tempPath("not_a.png");
+    const std::string out = " --out " + Testing::quoted(scratch.file("never.png"));
+    const std::string notPng = scratch.file("not_a.png");
     std::ofstream(notPng) << "plain text";
     struct Case {
         std::string arguments;
@@ -129,7 +126,7 @@ TEST(EffectHostProgram, BadCommandLinesEndWithOneSentence) {
         {"render " + fake + out + " --param Tint=red", 2, "Tint takes a colour in hex, #RRGGBB or #AARRGGBB, not 'red'"},
         {"render " + fake + out + " --param Center=1", 2, "Center takes a point X,Y in pixels"},
         {"render " + fake + out + " --param Enabled=yes", 2, "Enabled takes on or off (or 1 or 0), not 'yes'"},
-        {"render " + fake + out + " --layer 8=" + Testing::quoted(tempPath("missing.png")), 2, "cannot read " + tempPath("missing.png") + ": No such file or directory"},
+        {"render " + fake + out + " --layer 8=" + Testing::quoted(scratch.file("missing.png")), 2, "cannot read " + scratch.file("missing.png") + ": No such file or directory"},
         {"render " + fake + out + " --layer 8=" + Testing::quoted(notPng), 2, "cannot read " + notPng + ": it is not a PNG file"},
         {"render " + fake + out + " --size 4097x1", 1, "the effect ran out of memory (result 4) rendering a 4097 x 1 canvas: the size is beyond what it can render"},
     };
@@ -140,8 +137,7 @@ TEST(EffectHostProgram, BadCommandLinesEndWithOneSentence) {
         EXPECT_NE(run.errors.find(c.sentence), std::string::npos) << c.arguments << ": " << run.errors;
         EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << c.arguments << ": " << run.errors;
     }
-    EXPECT_FALSE(std::filesystem::exists(tempPath("never.png")));
-    std::remove(notPng.c_str());
+    EXPECT_FALSE(std::filesystem::exists(scratch.file("never.png")));
 }
 
 TEST(EffectHostProgram, HelpListsTheSyntaxAndExitsWithZero) {
@@ -188,6 +184,7 @@ TEST(EffectHostProgram, InfoShowsTheNameKindAndRangeOfEachParameter) {
 
 // The same render asked for by names and by indices gives the same file.
 TEST(EffectHostProgram, NamesAndIndicesRenderTheSamePixels) {
+    const Testing::ScratchFolder scratch;
     World input(6, 4);
     World other(6, 4);
     for (int y = 0; y < 4; ++y)
@@ -195,34 +192,28 @@ TEST(EffectHostProgram, NamesAndIndicesRenderTheSamePixels) {
             input.setPixel(x, y, PF_Pixel{255, A_u_char(40 * x), A_u_char(60 * y), 9});
             other.setPixel(x, y, PF_Pixel{200, 9, A_u_char(30 * x), A_u_char(50 * y)});
         }
-    const std::string in = tempPath("names_in.png");
-    const std::string layer = tempPath("names_layer.png");
+    const std::string in = scratch.file("names_in.png");
+    const std::string layer = scratch.file("names_layer.png");
     writePng(in, input);
     writePng(layer, other);
     const std::string common = "render " + Testing::quoted(FAKE_EFFECT_PATH) + " --layer 0=" + Testing::quoted(in);
-    const ProgramRun byIndex = runProgram(common + " --out " + Testing::quoted(tempPath("by_index.png")) + " --param 1=3 --layer 8=" +
+    const ProgramRun byIndex = runProgram(common + " --out " + Testing::quoted(scratch.file("by_index.png")) + " --param 1=3 --layer 8=" +
                                           Testing::quoted(layer) + " --param 2=5 --param 14=3");
-    const ProgramRun byName = runProgram(common + " --out=" + Testing::quoted(tempPath("by_name.png")) +
+    const ProgramRun byName = runProgram(common + " --out=" + Testing::quoted(scratch.file("by_name.png")) +
                                          " --param 'Mode=other layer' --layer 'Other Layer=" + layer +
                                          "' --param Amount=5 --param Box/Top=3");
     ASSERT_EQ(byIndex.status, 0) << byIndex.output;
     ASSERT_EQ(byName.status, 0) << byName.output;
-    const World a = readPng(tempPath("by_index.png"));
-    const World b = readPng(tempPath("by_name.png"));
+    const World a = readPng(scratch.file("by_index.png"));
+    const World b = readPng(scratch.file("by_name.png"));
     EXPECT_EQ(a.countDifferences(other), 0u);
     EXPECT_EQ(b.countDifferences(a), 0u);
-    for (const char* name : {"names_in.png", "names_layer.png", "by_index.png", "by_name.png"})
-        std::remove(tempPath(name).c_str());
 }
 
 // What was at --out stays there, and no temporary is left, whatever goes wrong.
 class OutputFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = std::filesystem::path(::testing::TempDir()) /
-                 ("effect_host_out_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
         out = (folder / "picture.png").string();
         std::ofstream(out) << "the old picture";
         // A canvas of noise, so that the output PNG is some kilobytes.
@@ -230,13 +221,7 @@ protected:
         for (int y = 0; y < 128; ++y)
             for (int x = 0; x < 128; ++x)
                 noise.setPixel(x, y, PF_Pixel{255, A_u_char(x * 37 + y * 11), A_u_char(x * y), A_u_char(x ^ (y * 3))});
-        canvas = (::testing::TempDir() + "effect_host_out_canvas_" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".png");
         writePng(canvas, noise);
-    }
-    void TearDown() override {
-        std::filesystem::remove_all(folder);
-        std::remove(canvas.c_str());
     }
 
     std::string render(const std::string& options) const {
@@ -252,9 +237,11 @@ protected:
         EXPECT_EQ(names, std::vector<std::string>{"picture.png"});
     }
 
-    std::filesystem::path folder;
+    // The canvas lies apart from the folder of the output, which must hold nothing but the old picture.
+    const Testing::ScratchFolder outFolder, canvasFolder;
+    const std::filesystem::path folder = outFolder.path();
     std::string out;
-    std::string canvas;
+    const std::string canvas = canvasFolder.file("canvas.png");
 };
 
 TEST_F(OutputFileTest, AFailedRenderOrBadInputKeepsTheOldFile) {
@@ -299,8 +286,9 @@ TEST_F(OutputFileTest, AnOutputThatCannotBeWrittenIsRefusedBeforeTheRender) {
 // A module the host refuses gets one clear error and no chance to run any of its code (its constructor
 // would print).
 TEST(EffectHostProgram, RunsNoCodeOfAModuleItRefuses) {
+    const Testing::ScratchFolder scratch;
     const std::pair<std::string, const char*> cases[] = {
-        {Testing::writeCutCopy(ABRUPT_EFFECT_PATH, 3000, tempPath("cut.so")), "runs past the end of the file"},
+        {Testing::writeCutCopy(ABRUPT_EFFECT_PATH, 3000, scratch.file("cut.so")), "runs past the end of the file"},
         {MODULE_NAMING_LIBC_ENTRY_PATH, "exports no function 'abort' of its own"},
     };
     for (const auto& [path, message] : cases) {
@@ -316,7 +304,7 @@ TEST(EffectHostProgram, RunsNoCodeOfAModuleItRefuses) {
 // first one after the relative ones binds a symbol that it imports.
 TEST(EffectHostProgram, RefusesAModuleDamagedWhereTheSystemLoaderReads) {
     using Testing::ModuleImage;
-    const Testing::TemporaryFolder folder(::testing::TempDir(), "effect_host_program_damaged");
+    const Testing::ScratchFolder folder;
     const ModuleImage whole(ABRUPT_EFFECT_PATH);
     const std::uint64_t gnuHash = whole.table(Testing::kDynamicGnuHash);
     const std::uint64_t rela = whole.table(Testing::kDynamicRela);

@@ -2,6 +2,7 @@
 // mistake) and how they set up a host, on the fixture effect.
 #include "effect_host/testing/host_error_text.h"
 #include "effect_host/driver_limits.h"
+#include "effect_host/testing/scratch_folder.h"
 #include "effect_host/png_io.h"
 #include "effect_host/render_request.h"
 #include "fake_effect_host.h"
@@ -83,19 +84,13 @@ protected:
         FakeEffectHostTest::SetUp();
         setUpParams();
     }
-    void TearDown() override {
-        for (const std::string& file : files)
-            std::remove(file.c_str());
-        FakeEffectHostTest::TearDown();
-    }
-
-    // A PNG of a uniform colour, removed after the test.
+    // A PNG of a uniform colour, in the test's own folder.
     std::string image(const std::string& name, int width, int height, PF_Pixel pixel) {
         World world(width, height);
         world.fill(pixel);
-        files.push_back(::testing::TempDir() + "effect_host_request_" + name);
-        writePng(files.back(), world);
-        return files.back();
+        const std::string path = scratch.file(name);
+        writePng(path, world);
+        return path;
     }
 
     void apply(const std::vector<std::string>& arguments, std::uint64_t imageMemory = kMaxImageMemory) {
@@ -105,7 +100,7 @@ protected:
         return hostErrorOf([&] { apply(arguments, imageMemory); });
     }
 
-    std::vector<std::string> files;
+    const Testing::ScratchFolder scratch;
 };
 
 TEST_F(RenderRequestTest, NamesAndIndicesSetTheSameParameters) {

@@ -1,5 +1,6 @@
 // Files replaced only by complete writes: the old file stays on every failure and no temporary is left.
 #include "effect_host/testing/host_error_text.h"
+#include "effect_host/testing/scratch_folder.h"
 #include "effect_host/replacing_file.h"
 
 #include <gtest/gtest.h>
@@ -19,14 +20,6 @@ namespace fs = std::filesystem;
 
 class ReplacingFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder = fs::path(::testing::TempDir()) /
-                 ("effect_host_replacing_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-    }
-    void TearDown() override { fs::remove_all(folder); }
-
     std::string path(const std::string& name) const { return (folder / name).string(); }
 
     // The names in the folder, so that a temporary left behind shows.
@@ -46,7 +39,8 @@ protected:
         ASSERT_EQ(std::fwrite(text.data(), 1, text.size(), file.stream()), text.size());
     }
 
-    fs::path folder;
+    const Testing::ScratchFolder scratch;
+    const fs::path folder = scratch.path();
 };
 
 using Testing::hostErrorOf;

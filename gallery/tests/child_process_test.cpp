@@ -1,5 +1,6 @@
 // Child processes: arguments reach the program word for word, both streams are kept without a deadlock,
 // and every way a program can end is told apart.
+#include "effect_host/testing/scratch_folder.h"
 #include "gallery/child_process.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +41,8 @@ TEST(ChildProcess, TellsHowTheProgramEnded) {
 }
 
 TEST(ChildProcess, RunsInTheWorkingFolderGiven) {
-    const std::string folder = std::filesystem::canonical(::testing::TempDir()).string();
+    const EffectHost::Testing::ScratchFolder scratch;
+    const std::string folder = std::filesystem::canonical(scratch.path()).string();
     const ChildRun run = runChild({"/bin/pwd"}, {folder});
     EXPECT_TRUE(run.succeeded());
     EXPECT_EQ(run.standardOutput, folder + "\n");

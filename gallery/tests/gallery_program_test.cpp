@@ -2,6 +2,7 @@
 // every picture the page lists exists at the size it says, its arguments are the ones the host received,
 // BL Glide Pack is skipped when it is not built, and a failing render fails the program with a sentence.
 #include "effect_host/png_io.h"
+#include "effect_host/testing/scratch_folder.h"
 #include "gallery/child_process.h"
 #include "gallery/test_images.h"
 #include "page_reading.h"
@@ -25,19 +26,17 @@ struct RecordedRun {
     std::vector<std::string> arguments;  // after the program's name
 };
 
+// The test's own folder, with the gallery's pictures and the recording host's log in it.
 struct Scratch {
-    fs::path out;
-    fs::path log;
-};
+    Scratch() {
+        setenv("RECORDING_HOST_LOG", log.c_str(), 1);
+        unsetenv("RECORDING_HOST_FAIL_AT");
+    }
 
-Scratch scratch(const std::string& name) {
-    const fs::path root = fs::absolute(fs::path(::testing::TempDir()) / ("gallery_program_" + name));
-    fs::remove_all(root);
-    fs::create_directories(root);
-    setenv("RECORDING_HOST_LOG", (root / "host.log").c_str(), 1);
-    unsetenv("RECORDING_HOST_FAIL_AT");
-    return {root / "pictures", root / "host.log"};
-}
+    const EffectHost::Testing::ScratchFolder folder;
+    const fs::path out = folder.file("pictures");
+    const fs::path log = folder.file("host.log");
+};
 
 std::vector<RecordedRun> recordedRuns(const fs::path& log) {
     std::vector<RecordedRun> runs;
@@ -112,7 +111,7 @@ std::map<std::string, int> checkPage(const Scratch& s) {
 }
 
 TEST(GalleryProgram, ShowsEveryPictureOfBothEffectsWithTheArgumentsTheHostReceived) {
-    const Scratch s = scratch("both");
+    const Scratch s;
     const ChildRun run = runGallery(hostAndEffects(s, true));
     ASSERT_TRUE(run.succeeded()) << run.standardError;
     const std::string pagePath = (s.out / "index.html").lexically_normal().string();
@@ -130,7 +129,7 @@ TEST(GalleryProgram, ShowsEveryPictureOfBothEffectsWithTheArgumentsTheHostReceiv
 }
 
 TEST(GalleryProgram, SkipsBlGlidePackWhenItIsNotBuiltAndSaysSo) {
-    const Scratch s = scratch("skip");
+    const Scratch s;
     const fs::path build = s.out.parent_path() / "empty-build";
     fs::create_directories(build);
     std::vector<std::string> arguments = hostAndEffects(s, false);
@@ -147,7 +146,7 @@ TEST(GalleryProgram, SkipsBlGlidePackWhenItIsNotBuiltAndSaysSo) {
 }
 
 TEST(GalleryProgram, AFailingRenderFailsTheProgramAndKeepsThePreviousPage) {
-    const Scratch s = scratch("failing");
+    const Scratch s;
     setenv("RECORDING_HOST_FAIL_AT", "3", 1);
     ChildRun run = runGallery(hostAndEffects(s, true));
     EXPECT_EQ(run.exitStatus, 1);
@@ -171,7 +170,7 @@ TEST(GalleryProgram, AFailingRenderFailsTheProgramAndKeepsThePreviousPage) {
 }
 
 TEST(GalleryProgram, BadUsageAndMissingFilesEndWithASentenceAndStatusTwo) {
-    const Scratch s = scratch("usage");
+    const Scratch s;
     const std::vector<std::string> base = hostAndEffects(s, false);
     const auto with = [&](std::vector<std::string> extra) {
         std::vector<std::string> arguments = base;

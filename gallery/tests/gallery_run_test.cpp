@@ -4,6 +4,7 @@
 #include "gallery/gallery_run.h"
 
 #include "effect_host/png_io.h"
+#include "effect_host/testing/scratch_folder.h"
 #include "gallery/gallery_error.h"
 #include "gallery/output_folder.h"
 #include "gallery/test_images.h"
@@ -22,12 +23,6 @@ using Testing::figuresOf;
 using Testing::readFile;
 
 const char* const kOddLayer = "odd <name> & \"q\".png";
-
-fs::path freshFolder(const std::string& name) {
-    const fs::path folder = fs::path(::testing::TempDir()) / ("gallery_run_" + name);
-    fs::remove_all(folder);
-    return folder;
-}
 
 Picture picture(const std::string& file, const std::string& label, std::vector<std::string> settings, int width,
                 int height) {
@@ -75,7 +70,8 @@ void expectContains(const std::string& text, const std::string& part) {
 }
 
 TEST(GalleryRun, WritesEveryPictureAndAPageThatShowsItWithItsArguments) {
-    const fs::path folder = freshFolder("pictures");
+    const EffectHost::Testing::ScratchFolder scratch;
+    const fs::path folder = scratch.file("pictures");
     fs::create_directories(folder);
     EffectHost::World odd(3, 2);
     odd.fill(PF_Pixel{255, 1, 2, 3});
@@ -116,7 +112,8 @@ TEST(GalleryRun, WritesEveryPictureAndAPageThatShowsItWithItsArguments) {
 }
 
 TEST(GalleryRun, AFailingRenderFailsTheGalleryWithTheHostsSentenceAndWritesNoPage) {
-    const fs::path folder = freshFolder("failing");
+    const EffectHost::Testing::ScratchFolder scratch;
+    const fs::path folder = scratch.file("failing");
     const GalleryPlan plan = fakePlan({picture("fake-broken.png", "Broken", {"--param", "40=1"}, 256, 256)});
     const std::string message = galleryError(plan, settingsFor(folder));
     expectContains(message, "the render of Fake Effect, \"Other layer\", \"Broken\" (fake-broken.png) failed: "
@@ -129,6 +126,7 @@ TEST(GalleryRun, AFailingRenderFailsTheGalleryWithTheHostsSentenceAndWritesNoPag
 }
 
 TEST(GalleryRun, APictureThatIsMissingOrOfTheWrongSizeFailsTheGallery) {
+    const EffectHost::Testing::ScratchFolder scratch;
     struct Case {
         const char* name;
         std::string host;
@@ -143,7 +141,7 @@ TEST(GalleryRun, APictureThatIsMissingOrOfTheWrongSizeFailsTheGallery) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const fs::path folder = freshFolder(c.name);
+        const fs::path folder = scratch.file(c.name);
         GalleryPlan plan;
         plan.sections.push_back({"Fake Effect", "fake", FAKE_EFFECT_PATH, {}, {{"Row", "", {c.picture}}}});
         expectContains(galleryError(plan, settingsFor(folder, c.host)), c.message);
@@ -152,7 +150,8 @@ TEST(GalleryRun, APictureThatIsMissingOrOfTheWrongSizeFailsTheGallery) {
 }
 
 TEST(GalleryRun, AFolderThatIsNotTheGallerysKeepsTheUsersFiles) {
-    const fs::path folder = freshFolder("users");
+    const EffectHost::Testing::ScratchFolder scratch;
+    const fs::path folder = scratch.file("users");
     fs::create_directories(folder);
     {
         std::ofstream(folder / "index.html") << "the user's own page";

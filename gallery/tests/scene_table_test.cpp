@@ -1,147 +1,34 @@
-// The scene table checked against the effects' parameters as a user sees them (name, group, kind, valid
-// range or choices), written out here on their own: a misspelt name or a value out of range would fail the
-// gallery at the host. And the table covers what the gallery is there to show.
+// The scene table checked against the effects themselves: each picture's arguments applied by the stand-in
+// host to the real deliverable, as `effect_host render` applies them, so that a misspelt name, a value out of
+// range or a missing test image fails here and not in the gallery. And the table covers what the gallery is
+// there to show.
+#include "effect_host/host.h"
+#include "effect_host/host_error.h"
+#include "effect_host/png_io.h"
+#include "effect_host/render_request.h"
+#include "effect_host/testing/scratch_folder.h"
 #include "gallery/scenes.h"
 #include "gallery/test_images.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <regex>
 #include <set>
 
 namespace Brightloom::Gallery {
 namespace {
 
-enum class Kind { Layer, Popup, Slider, FloatSlider, Angle, Checkbox, Colour, Point };
-
-struct Parameter {
-    const char* group;  // "" outside a group
-    const char* name;
-    Kind kind;
-    double min = 0;
-    double max = 0;
-    const char* choices = "";
-};
-
-const std::vector<Parameter> kMountBoxParameters = {
-    {"", "Frame Scale Type", Kind::Popup, 0, 0, "Stretch XY|Repeat XY"},
-    {"", "Frame Layer", Kind::Layer},
-    {"", "Content Layer", Kind::Layer},
-    {"Margin", "Top", Kind::Slider, -2000, 2000},
-    {"Margin", "Bottom", Kind::Slider, -2000, 2000},
-    {"Margin", "Left", Kind::Slider, -2000, 2000},
-    {"Margin", "Right", Kind::Slider, -2000, 2000},
-    {"", "Content Scale Type", Kind::Popup, 0, 0, "Aspect Fill|Aspect Fit|Stretch"},
-    {"Content Inset", "Top", Kind::Slider, 0, 2000},
-    {"Content Inset", "Bottom", Kind::Slider, 0, 2000},
-    {"Content Inset", "Left", Kind::Slider, 0, 2000},
-    {"Content Inset", "Right", Kind::Slider, 0, 2000},
-    {"", "Content Order", Kind::Popup, 0, 0, "On Top|Behind"},
-};
-
-const char* const kModes = "Ping Pong|Static End";
-const std::vector<Parameter> kGlidePackParameters = {
-    {"", "Target Layer", Kind::Layer},
-    {"", "Layer Mode", Kind::Popup, 0, 0, "Normal|Repeat|Mirror"},
-    {"", "Progress", Kind::FloatSlider, 0, 100},
-    {"Transform", "Center", Kind::Point},
-    {"Transform", "Offset X", Kind::FloatSlider, -400, 400},
-    {"Transform", "Offset Y", Kind::FloatSlider, -400, 400},
-    {"Transform", "Offset Mode", Kind::Popup, 0, 0, kModes},
-    {"Transform", "Scale X", Kind::FloatSlider, -400, 400},
-    {"Transform", "Scale Y", Kind::FloatSlider, -400, 400},
-    {"Transform", "Scale Mode", Kind::Popup, 0, 0, kModes},
-    {"Transform", "Rotation", Kind::Angle},
-    {"Transform", "Rotation Mode", Kind::Popup, 0, 0, kModes},
-    {"Wiggle", "Wiggle Position", Kind::FloatSlider, 0, 1000},
-    {"Wiggle", "Wiggle Rotation", Kind::Angle},
-    {"Wiggle", "Wiggle Scale", Kind::FloatSlider, 0, 100},
-    {"Wiggle", "Wiggle Frequency", Kind::FloatSlider, 0, 100},
-    {"Wiggle", "Uniform Wiggle", Kind::Checkbox},
-    {"Lens Distortion", "Distortion Scale", Kind::FloatSlider, -100, 100},
-    {"Lens Distortion", "Chromatic Aberration Scale", Kind::FloatSlider, -100, 100},
-    {"Lens Distortion", "Distortion Mode", Kind::Popup, 0, 0, kModes},
-    {"Color", "Tint Color", Kind::Colour},
-    {"Color", "Tint Strength", Kind::FloatSlider, 0, 100},
-    {"Color", "Hue", Kind::FloatSlider, 0, 100},
-    {"Color", "Saturation", Kind::FloatSlider, -100, 100},
-    {"Color", "Brightness", Kind::FloatSlider, 0, 100},
-    {"Color", "Contrast", Kind::FloatSlider, -100, 100},
-};
-
-// "Group/Name" or a bare name that only one parameter has; nullptr otherwise.
-const Parameter* find(const std::vector<Parameter>& parameters, const std::string& reference) {
-    const auto slash = reference.find('/');
-    const Parameter* found = nullptr;
-    int matches = 0;
-    for (const Parameter& parameter : parameters) {
-        const bool match = slash == std::string::npos
-                               ? reference == parameter.name
-                               : reference == std::string(parameter.group) + "/" + parameter.name;
-        if (match) {
-            found = &parameter;
-            ++matches;
-        }
-    }
-    return matches == 1 ? found : nullptr;
-}
-
-bool decimal(const std::string& text, double& value) {
-    static const std::regex number("-?[0-9]+(\\.[0-9]+)?");
-    if (!std::regex_match(text, number))
-        return false;
-    value = std::strtod(text.c_str(), nullptr);
-    return true;
-}
-
-bool isTestImage(const std::string& file) {
-    for (const TestImage& image : testImages())
-        if (image.file == file)
-            return true;
-    return false;
-}
-
-// Empty when `value` is a valid value of the parameter, else why not.
-std::string problemWith(const Parameter& parameter, const std::string& value) {
-    double number = 0;
-    switch (parameter.kind) {
-    case Kind::Layer:
-        return isTestImage(value) ? "" : "not one of the test images";
-    case Kind::Popup: {
-        const std::string choices = std::string("|") + parameter.choices + "|";
-        return choices.find("|" + value + "|") != std::string::npos ? "" : "not one of " + std::string(parameter.choices);
-    }
-    case Kind::Slider:
-        if (!decimal(value, number) || number != std::floor(number))
-            return "not an integer";
-        return number >= parameter.min && number <= parameter.max ? "" : "out of range";
-    case Kind::FloatSlider:
-        if (!decimal(value, number))
-            return "not a number";
-        return number >= parameter.min && number <= parameter.max ? "" : "out of range";
-    case Kind::Angle:
-        return decimal(value, number) ? "" : "not a number of degrees";
-    case Kind::Checkbox:
-        return value == "on" || value == "off" ? "" : "not on or off";
-    case Kind::Colour:
-        return std::regex_match(value, std::regex("#([0-9A-Fa-f]{6}|[0-9A-Fa-f]{8})")) ? "" : "not a hex colour";
-    case Kind::Point:
-        return std::regex_match(value, std::regex("-?[0-9.]+,-?[0-9.]+")) ? "" : "not X,Y";
-    }
-    return "unknown kind";
-}
-
-// One picture's arguments read as the host reads them.
+// One picture's arguments by the names as written, and what the table's own conventions do not allow.
 struct Reading {
     std::map<std::string, std::string> options;  // --out, --size, --time, --downsample
     std::map<std::string, std::string> values;   // parameter (as named) -> value; "0" for the own layer
     std::vector<std::string> problems;
 };
 
-Reading readArguments(const Picture& picture, const std::vector<Parameter>& parameters) {
+Reading readArguments(const Picture& picture) {
     Reading reading;
     const auto& arguments = picture.arguments;
     if (arguments.size() % 2 != 0)
@@ -149,92 +36,86 @@ Reading readArguments(const Picture& picture, const std::vector<Parameter>& para
     for (std::size_t i = 0; i + 1 < arguments.size(); i += 2) {
         const std::string& option = arguments[i];
         const std::string& value = arguments[i + 1];
+        std::map<std::string, std::string>* into = &reading.options;
+        std::string name = option, setting = value;
         if (option == "--param" || option == "--layer") {
             const auto equals = value.find('=');
-            const std::string name = value.substr(0, equals);
-            const std::string setting = equals == std::string::npos ? "" : value.substr(equals + 1);
-            if (reading.values.count(name))
-                reading.problems.push_back(name + " given twice");
-            reading.values[name] = setting;
-            if (option == "--layer" && name == "0") {
-                if (!isTestImage(setting))
-                    reading.problems.push_back("own layer " + setting + " is not a test image");
-                continue;
-            }
-            const Parameter* parameter = find(parameters, name);
-            if (!parameter) {
-                reading.problems.push_back("no parameter is named '" + name + "'");
-                continue;
-            }
-            if ((parameter->kind == Kind::Layer) != (option == "--layer"))
-                reading.problems.push_back(name + " given with " + option);
-            const std::string problem = problemWith(*parameter, setting);
-            if (!problem.empty())
-                reading.problems.push_back(name + "=" + setting + ": " + problem);
-        } else if (option == "--out" || option == "--size" || option == "--time" || option == "--downsample") {
-            if (reading.options.count(option))
-                reading.problems.push_back(option + " given twice");
-            reading.options[option] = value;
-        } else {
-            reading.problems.push_back("unknown option " + option);
+            into = &reading.values;
+            name = value.substr(0, equals);
+            setting = equals == std::string::npos ? "" : value.substr(equals + 1);
         }
+        if (into->count(name))
+            reading.problems.push_back(name + " given twice");
+        (*into)[name] = setting;
     }
-    double number = 0;
     if (reading.options["--out"] != picture.file || arguments.empty() || arguments[0] != "--out")
         reading.problems.push_back("--out is not first or not the picture's file");
-    if (reading.options.count("--time") && !(decimal(reading.options["--time"], number) && number >= 0))
-        reading.problems.push_back("--time is not seconds >= 0");
-    if (reading.options.count("--downsample") &&
-        !std::regex_match(reading.options["--downsample"], std::regex("[1-9][0-9]*")))
-        reading.problems.push_back("--downsample is not an integer >= 1");
     if (reading.options.count("--size") && reading.values.count("0"))
         reading.problems.push_back("--size beside --layer 0");
     return reading;
 }
 
-// The size effect_host writes for these arguments: the own layer's or --size, reduced by --downsample.
-std::pair<int, int> outputSize(Reading& reading) {
-    int width = 256;
-    int height = 256;
-    if (reading.options.count("--size"))
-        std::sscanf(reading.options["--size"].c_str(), "%dx%d", &width, &height);
-    for (const TestImage& image : testImages())
-        if (reading.values.count("0") && reading.values["0"] == image.file) {
-            const EffectHost::World world = image.make();
-            width = world.width();
-            height = world.height();
+// The gallery's test images, written where the host reads them.
+class TestImageFiles {
+public:
+    TestImageFiles() {
+        for (const TestImage& image : testImages())
+            EffectHost::writePng(folder.file(image.file), image.make());
+    }
+    // The arguments with each layer file that is a test image taken from here.
+    std::vector<std::string> withLayersHere(std::vector<std::string> arguments) const {
+        for (std::size_t i = 1; i < arguments.size(); ++i) {
+            if (arguments[i - 1] != "--layer")
+                continue;
+            std::string& value = arguments[i];
+            const auto equals = value.find('=');
+            for (const TestImage& image : testImages())
+                if (equals != std::string::npos && value.substr(equals + 1) == image.file)
+                    value = value.substr(0, equals + 1) + folder.file(image.file);
         }
-    const int downsample = reading.options.count("--downsample") ? std::atoi(reading.options["--downsample"].c_str()) : 1;
-    return {(width + downsample - 1) / downsample, (height + downsample - 1) / downsample};
-}
+        return arguments;
+    }
+
+private:
+    EffectHost::Testing::ScratchFolder folder;
+};
 
 struct SectionCase {
     Section section;
-    const std::vector<Parameter>* parameters;
     const char* prefix;
 };
 
 std::vector<SectionCase> sections() {
-    return {{mountBoxSection("/b/BLMountBox.so"), &kMountBoxParameters, "mount-box-"},
-            {glidePackSection("/b/BLGlidePack.so"), &kGlidePackParameters, "glide-pack-"}};
+    return {{mountBoxSection(BL_MOUNT_BOX_PATH), "mount-box-"}, {glidePackSection(BL_GLIDE_PACK_PATH), "glide-pack-"}};
 }
 
 TEST(SceneTable, EveryArgumentNamesAParameterWithAValidValueAndTheSizeIsTheHosts) {
+    const TestImageFiles images;
     std::set<std::string> files;
     for (SectionCase& c : sections()) {
         EXPECT_FALSE(c.section.rows.empty()) << c.section.effect;
         EXPECT_TRUE(c.section.skipped.empty());
+        const auto deliverable = EffectHost::Deliverable::load(c.section.deliverable);
         for (const Row& row : c.section.rows) {
             EXPECT_FALSE(row.title.empty());
             EXPECT_FALSE(row.note.empty()) << row.title;
             for (const Picture& picture : row.pictures) {
-                EXPECT_TRUE(files.insert(picture.file).second) << picture.file << " twice";
-                EXPECT_TRUE(std::regex_match(picture.file, std::regex(std::string(c.prefix) + "[a-z0-9-]+\\.png")))
-                    << picture.file;
-                Reading reading = readArguments(picture, *c.parameters);
-                for (const std::string& problem : reading.problems)
-                    ADD_FAILURE() << picture.file << ": " << problem;
-                EXPECT_EQ(outputSize(reading), std::make_pair(picture.width, picture.height)) << picture.file;
+                SCOPED_TRACE(picture.file);
+                EXPECT_TRUE(files.insert(picture.file).second) << "twice";
+                EXPECT_TRUE(std::regex_match(picture.file, std::regex(std::string(c.prefix) + "[a-z0-9-]+\\.png")));
+                for (const std::string& problem : readArguments(picture).problems)
+                    ADD_FAILURE() << problem;
+
+                // The output world the host makes is the size of the effect's own layer as the request leaves it.
+                EffectHost::Host host(deliverable);
+                ASSERT_EQ(host.send(PF_Cmd_PARAMS_SETUP), PF_Err_NONE);
+                try {
+                    applyRenderRequest(host, EffectHost::parseRenderOptions(images.withLayersHere(picture.arguments)));
+                    EXPECT_EQ(std::make_pair(host.input().width(), host.input().height()),
+                              std::make_pair(picture.width, picture.height));
+                } catch (const EffectHost::HostError& error) {
+                    ADD_FAILURE() << "the host refuses the arguments: " << error.what();
+                }
             }
         }
     }
@@ -245,7 +126,7 @@ std::map<std::string, std::set<std::string>> valuesUsed(const SectionCase& c) {
     std::map<std::string, std::set<std::string>> used;
     for (const Row& row : c.section.rows)
         for (const Picture& picture : row.pictures) {
-            Reading reading = readArguments(picture, *c.parameters);
+            Reading reading = readArguments(picture);
             for (const auto& [name, value] : reading.values)
                 used[name].insert(value);
             for (const auto& [option, value] : reading.options)
@@ -290,7 +171,7 @@ std::vector<std::vector<std::string>> stripsAlong(const SectionCase& c, const st
         std::map<std::string, std::string> rest;
         bool same = true;
         for (const Picture& picture : row.pictures) {
-            Reading reading = readArguments(picture, *c.parameters);
+            Reading reading = readArguments(picture);
             auto all = reading.values;
             for (const auto& [option, value] : reading.options)
                 if (option != "--out")

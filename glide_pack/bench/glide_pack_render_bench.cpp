@@ -6,7 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "effect_host/allocator_policy.h"
-#include "effect_test_host.h"
+#include "tests/effect_test_host.h"
 #include "glide_pack/entry_point.h"
 #include "glide_pack/param_indices.h"
 #include "round_trip_timing.h"
@@ -14,9 +14,9 @@
 namespace {
 
 using namespace Brightloom::GlidePack;
-using glide_pack_test::EffectTestHost;
-using glide_pack_test::Pixel;
-using glide_pack_test::TestWorld;
+using effect_test::EffectTestHost;
+using effect_test::Pixel;
+using effect_test::TestWorld;
 
 TestWorld pattern(std::int32_t width, std::int32_t height, std::uint8_t seed) {
     TestWorld world(width, height, width * 4);

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "effect_test_host.h"
+#include "tests/effect_test_host.h"
 
 namespace Brightloom::GlidePack {
 namespace {
 
-using glide_pack_test::EffectTestHost;
+using effect_test::EffectTestHost;
 
 // The definition the host should receive, built field by field from a zeroed record; strings that the record
 // points at are kept beside it and compared as text.

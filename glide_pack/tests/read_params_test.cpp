@@ -10,15 +10,15 @@
 #include <cstring>
 #include <vector>
 
-#include "effect_test_host.h"
+#include "tests/effect_test_host.h"
 #include "glide_pack/param_indices.h"
 
 namespace Brightloom::GlidePack {
 namespace {
 
-using glide_pack_test::EffectTestHost;
-using glide_pack_test::Pixel;
-using glide_pack_test::TestWorld;
+using effect_test::EffectTestHost;
+using effect_test::Pixel;
+using effect_test::TestWorld;
 
 class ReadParamsTest : public testing::Test {
 protected:

@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "effect_test_host.h"
+#include "tests/effect_test_host.h"
 #include "gl_core/context_registry.h"
 #include "glide_pack/param_indices.h"
 #include "glide_pack/transition_renderer.h"
@@ -20,9 +20,9 @@
 namespace Brightloom::GlidePack {
 namespace {
 
-using glide_pack_test::EffectTestHost;
-using glide_pack_test::Pixel;
-using glide_pack_test::TestWorld;
+using effect_test::EffectTestHost;
+using effect_test::Pixel;
+using effect_test::TestWorld;
 using render_test::LiveGLObjects;
 
 constexpr Pixel kUnwritten{0x5A, 0x5A, 0x5A, 0x5A};

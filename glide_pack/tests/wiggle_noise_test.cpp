@@ -12,10 +12,15 @@
 namespace Brightloom::GlidePack {
 namespace {
 
-// Windows of six digits: index 0 "314159", index 174 "110555", index 9998 "678566", index 10000 "856672",
-// index 10015 "578279" (the last six of the 10021 characters). Each noise value is (window / 1e6 - 0.5) x 2 x amplitude.
+// Windows of six digits: index 0 "314159", index 174 "110555", index 348 "436789", index 523 "021394",
+// index 4067 "620185", index 4226 "704205", index 9998 "678566", index 10000 "856672", index 10015 "578279"
+// (the last six of the 10021 characters). Each noise value is (window / 1e6 - 0.5) x 2 x amplitude.
 constexpr double kNoiseAt0 = -0.371682;
 constexpr double kNoiseAt174 = -0.77889;
+constexpr double kNoiseAt348 = -0.126422;
+constexpr double kNoiseAt523 = -0.957212;
+constexpr double kNoiseAt4067 = 0.24037;
+constexpr double kNoiseAt4226 = 0.40841;
 constexpr double kNoiseAt10000 = 0.713344;
 
 TEST(PiDigitCountTest, ClampsToOneThroughNine) {
@@ -99,15 +104,19 @@ TEST(WiggleTest, MovesLinearlyFromOneKeysNoiseToTheNext) {
     EXPECT_NEAR(value, 4.0 * (0.25 * kNoiseAt0 + 0.75 * kNoiseAt174), 1e-12);
 }
 
+// Seed 0 reads keys 0 and 1, seed 1 keys 2 and 3: sin 2 degrees x 1e4 = 348.99, sin 3 degrees x 1e4 = 523.36.
 TEST(WiggleTest, TwoValuesComeFromTwoKeysPerSeed) {
-    double values[2] = {0, 0};
     double seed0[2], seed1[2];
     randomVector(0, seed0, 2, 3.0);
     randomVector(1, seed1, 2, 3.0);
-    wiggle(0.3, values, 2, 3.0, 1.0);
-    EXPECT_NEAR(values[0], 0.7 * seed0[0] + 0.3 * seed1[0], 1e-12);
-    EXPECT_NEAR(values[1], 0.7 * seed0[1] + 0.3 * seed1[1], 1e-12);
+    EXPECT_NEAR(seed0[0], 3.0 * kNoiseAt0, 1e-12);
     EXPECT_NEAR(seed0[1], 3.0 * kNoiseAt174, 1e-12);
+    EXPECT_NEAR(seed1[0], 3.0 * kNoiseAt348, 1e-12);
+    EXPECT_NEAR(seed1[1], 3.0 * kNoiseAt523, 1e-12);
+    double values[2] = {0, 0};
+    wiggle(0.3, values, 2, 3.0, 1.0);
+    EXPECT_NEAR(values[0], 3.0 * (0.7 * kNoiseAt0 + 0.3 * kNoiseAt348), 1e-12);
+    EXPECT_NEAR(values[1], 3.0 * (0.7 * kNoiseAt174 + 0.3 * kNoiseAt523), 1e-12);
 }
 
 TEST(WiggleTest, RateZeroGivesTheNoiseOfKeyZeroAtAnyTime) {
@@ -118,14 +127,20 @@ TEST(WiggleTest, RateZeroGivesTheNoiseOfKeyZeroAtAnyTime) {
     }
 }
 
-// Keys wrap as unsigned 32-bit integers: just before 0 comes 4294967295, whose noise leads into key 0's.
+// Keys wrap as unsigned 32-bit integers: just before 0 comes 4294967295, whose noise leads into key 0's. It
+// is 255 degrees past whole turns, a negative sine: window 0 like key 0. Further back, key -101 is 4294967195,
+// 155 degrees (sin x 1e4 = 4226.18), and key -100 is 4294967196, 156 degrees (4067.37): windows that neither
+// a key clamped to 0 nor a key taken without its sign (101 and 100 degrees) would read.
 TEST(WiggleTest, NegativeTimesWrapTheKeyAroundTwoToTheThirtyTwo) {
     double last = 0, value = 0;
     randomVector(4294967295u, &last, 1, 1.0);
+    EXPECT_NEAR(last, kNoiseAt0, 1e-12);
     wiggle(-0.5, &value, 1, 1.0, 1.0);
-    EXPECT_NEAR(value, 0.5 * last + 0.5 * kNoiseAt0, 1e-12);
+    EXPECT_NEAR(value, kNoiseAt0, 1e-12);
     wiggle(-1.0, &value, 1, 1.0, 1.0);
-    EXPECT_EQ(value, last);
+    EXPECT_NEAR(value, kNoiseAt0, 1e-12);
+    wiggle(-100.75, &value, 1, 1.0, 1.0);  // a quarter of the way from key -101 to key -100
+    EXPECT_NEAR(value, 0.75 * kNoiseAt4226 + 0.25 * kNoiseAt4067, 1e-12);
 }
 
 TEST(WiggleTest, TimeThatIsNotANumberReadsKeyZero) {

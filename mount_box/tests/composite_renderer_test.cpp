@@ -4,6 +4,7 @@
 
 #include "gl_core/render_target_stack.h"
 #include "gl_core/world_transfer.h"
+#include "mount_box/tests/frame_image.h"
 #include "render_test_support.h"
 
 #include <glbinding/gl/gl.h>
@@ -199,26 +200,16 @@ TEST_F(CompositeRendererTest, WithoutContentTheFrameCoversTheCanvasInEveryMode) 
     }
 }
 
-// A 12 x 12 frame image with margins of 4: each corner, band and quarter of the middle its own colour.
 Pixel frameImagePixel(int x, int y) {
-    const int column = x < 4 ? 0 : x < 8 ? 1 : 2;
-    const int row = y < 4 ? 0 : y < 8 ? 1 : 2;
-    if (column == 1 && row == 1) {  // the middle, in quarters
-        const bool right = x >= 6, lower = y >= 6;
-        return Pixel{255, std::uint8_t(right ? 250 : 120), std::uint8_t(lower ? 240 : 60), std::uint8_t(200)};
-    }
-    static const Pixel regions[3][3] = {
-        {{255, 255, 0, 0}, {255, 0, 255, 255}, {255, 0, 255, 0}},    // top: corner, band, corner
-        {{255, 255, 128, 0}, {}, {255, 128, 0, 255}},               // left band, middle, right band
-        {{255, 0, 0, 255}, {255, 255, 0, 255}, {255, 255, 255, 0}},  // bottom: corner, band, corner
-    };
-    return regions[row][column];
+    const PF_Pixel pixel = Brightloom::MountBox::Testing::frameImagePixel(x, y);
+    return Pixel{pixel.alpha, pixel.red, pixel.green, pixel.blue};
 }
 
 TestWorld frameImage() {
-    TestWorld image(12, 12, 12 * 4);
-    for (int y = 0; y < 12; ++y)
-        for (int x = 0; x < 12; ++x) image.at(x, y) = frameImagePixel(x, y);
+    constexpr int side = Brightloom::MountBox::Testing::kFrameImageSide;
+    TestWorld image(side, side, side * 4);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) image.at(x, y) = frameImagePixel(x, y);
     return image;
 }
 

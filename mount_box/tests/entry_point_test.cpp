@@ -1,11 +1,11 @@
-// The entry point's commands, called directly with hand-made host records: dispatch, about, global setup
+// The entry point's commands, called directly with the in-process test host: dispatch, about, global setup
 // and setdown, and the render command's context handling, on real GL through the Win32/WGL stand-in.
-#include "fake_host.h"
 #include "gl_core/ae_opengl_context.h"
 #include "gl_core/tests/gl_error_recorder.h"
 #include "gl_core/tests/gl_test_support.h"
 #include "mount_box/composite_renderer.h"
 #include "mount_box/entry_point.h"
+#include "tests/effect_test_host.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,8 @@ using gl_core_test::CoutCapture;
 using gl_core_test::LiveObjects;
 using gl_core_test::occurrences;
 using gl_core_test::Worker;
-using mount_box_test::FakeHost;
+using effect_test::EffectTestHost;
+using effect_test::TestWorld;
 
 struct CurrentPair {
     HGLRC rc;
@@ -36,6 +37,11 @@ protected:
     void SetUp() override {
         wglMakeCurrent(nullptr, nullptr);
         win32gl_reset_controls();
+        host.setInput(canvas);
+        // What the host's parameter setup did is not the test's.
+        host.acquired.clear();
+        host.released.clear();
+        host.added.clear();
     }
     void TearDown() override {
         call(PF_Cmd_GLOBAL_SETDOWN);
@@ -44,10 +50,12 @@ protected:
     }
 
     PF_Err call(PF_Cmd cmd) {
-        return EntryPointFunc(cmd, &host.inData, &host.outData, host.params, &host.output, nullptr);
+        return EntryPointFunc(cmd, host.inData(), host.outData(), host.params(), output.world(), nullptr);
     }
 
-    FakeHost host;
+    EffectTestHost host;
+    TestWorld canvas{4, 4, 4 * 4};  // a small canvas for renders: the effect's own layer and the output
+    TestWorld output{4, 4, 4 * 4};
 };
 
 // A GL context of the "host", made and then left current on no thread.
@@ -61,44 +69,44 @@ TEST_F(EntryPointTest, UnhandledCommandsReturnNoErrorAndTouchNothing) {
     const PF_Cmd commands[] = {2, 5, 6, 7, 8, 9, 10, 12, 13, 14, 15, 23, 24, 25, 1000, -1, -100};
     for (PF_Cmd cmd : commands) {
         SCOPED_TRACE(cmd);
-        std::memset(&host.outData, 0xA5, sizeof host.outData);
+        std::memset(host.outData(), 0xA5, sizeof *host.outData());
         PF_OutData untouched;
-        std::memcpy(&untouched, &host.outData, sizeof untouched);
+        std::memcpy(&untouched, host.outData(), sizeof untouched);
 
         EXPECT_EQ(call(cmd), PF_Err_NONE);
-        EXPECT_EQ(std::memcmp(&untouched, &host.outData, sizeof untouched), 0);
+        EXPECT_EQ(std::memcmp(&untouched, host.outData(), sizeof untouched), 0);
     }
     for (const char* function : {"wglGetCurrentContext", "wglMakeCurrent", "RegisterClassExA"})
         EXPECT_EQ(win32gl_call_count(function), 0) << function;
-    EXPECT_TRUE(FakeHost::acquired.empty());
-    EXPECT_TRUE(FakeHost::added.empty());
+    EXPECT_TRUE(host.acquired.empty());
+    EXPECT_TRUE(host.added.empty());
 }
 
 TEST_F(EntryPointTest, AboutWritesNameAndVersionAndReleasesTheAnsiSuite) {
     EXPECT_EQ(call(PF_Cmd_ABOUT), PF_Err_NONE);
-    EXPECT_STREQ(host.outData.return_msg, "BL Mount Box v1.0\rBL Mount Box");
-    const std::vector<FakeHost::SuiteCall> ansi = {{"PF ANSI Suite", 1}};
-    EXPECT_EQ(FakeHost::acquired, ansi);
-    EXPECT_EQ(FakeHost::released, ansi);
+    EXPECT_STREQ(host.outData()->return_msg, "BL Mount Box v1.0\rBL Mount Box");
+    const std::vector<EffectTestHost::SuiteCall> ansi = {{"PF ANSI Suite", 1}};
+    EXPECT_EQ(host.acquired, ansi);
+    EXPECT_EQ(host.released, ansi);
 }
 
 TEST_F(EntryPointTest, AboutWithoutTheAnsiSuiteReturns516AndLeavesTheMessage) {
-    FakeHost::refuseSuites = true;
-    std::strcpy(host.outData.return_msg, "as the host gave it");
+    host.refuseSuites = true;
+    std::strcpy(host.outData()->return_msg, "as the host gave it");
 
     EXPECT_EQ(call(PF_Cmd_ABOUT), PF_Err_BAD_CALLBACK_PARAM);
-    EXPECT_STREQ(host.outData.return_msg, "as the host gave it");
-    EXPECT_TRUE(FakeHost::released.empty());
+    EXPECT_STREQ(host.outData()->return_msg, "as the host gave it");
+    EXPECT_TRUE(host.released.empty());
 }
 
 TEST_F(EntryPointTest, MissingRecordsAreRefusedWithoutACrash) {
-    EXPECT_EQ(EntryPointFunc(PF_Cmd_ABOUT, &host.inData, nullptr, nullptr, nullptr, nullptr),
+    EXPECT_EQ(EntryPointFunc(PF_Cmd_ABOUT, host.inData(), nullptr, nullptr, nullptr, nullptr),
               PF_Err_BAD_CALLBACK_PARAM);
     EXPECT_EQ(EntryPointFunc(PF_Cmd_GLOBAL_SETUP, nullptr, nullptr, nullptr, nullptr, nullptr),
               PF_Err_BAD_CALLBACK_PARAM);
-    EXPECT_EQ(EntryPointFunc(PF_Cmd_PARAMS_SETUP, nullptr, &host.outData, nullptr, nullptr, nullptr),
+    EXPECT_EQ(EntryPointFunc(PF_Cmd_PARAMS_SETUP, nullptr, host.outData(), nullptr, nullptr, nullptr),
               PF_Err_BAD_CALLBACK_PARAM);
-    host.inData.pica_basicP = nullptr;
+    host.inData()->pica_basicP = nullptr;
     EXPECT_EQ(call(PF_Cmd_ABOUT), PF_Err_BAD_CALLBACK_PARAM);
 }
 
@@ -123,16 +131,16 @@ protected:
 TEST_P(GlobalCommandsTest, SetupMakesTheRootAndSetdownReleasesEveryContextLeavingTheHostsCurrent) {
     const CurrentPair hosts = current();
     const LiveObjects before = LiveObjects::now();
-    std::memset(&host.outData, 0xA5, sizeof host.outData);
+    std::memset(host.outData(), 0xA5, sizeof *host.outData());
     std::string banner;
     {
         CoutCapture capture;
         EXPECT_EQ(call(PF_Cmd_GLOBAL_SETUP), PF_Err_NONE);
         banner = capture.text();
     }
-    EXPECT_EQ(host.outData.my_version, 0x80001u);
-    EXPECT_EQ(host.outData.out_flags, 0u);
-    EXPECT_EQ(host.outData.out_flags2, 0u);
+    EXPECT_EQ(host.outData()->my_version, 0x80001u);
+    EXPECT_EQ(host.outData()->out_flags, 0u);
+    EXPECT_EQ(host.outData()->out_flags2, 0u);
     EXPECT_EQ(occurrences(banner, "OpenGL Version:"), 1);
     EXPECT_EQ(LiveObjects::now().glContexts, before.glContexts + 1);
     EXPECT_TRUE(current() == hosts);
@@ -151,13 +159,13 @@ TEST_P(GlobalCommandsTest, SetupWhoseRootFailsWritesVersionReturnsAnErrorAndLeav
         SCOPED_TRACE(function);
         const CurrentPair hosts = current();
         const LiveObjects before = LiveObjects::now();
-        std::memset(&host.outData, 0xA5, sizeof host.outData);
+        std::memset(host.outData(), 0xA5, sizeof *host.outData());
         win32gl_fail_call(function, 1);
 
         EXPECT_EQ(call(PF_Cmd_GLOBAL_SETUP), PF_Err_INTERNAL_STRUCT_DAMAGED);
-        EXPECT_EQ(host.outData.my_version, 0x80001u);
-        EXPECT_EQ(host.outData.out_flags, 0u);
-        EXPECT_EQ(host.outData.out_flags2, 0u);
+        EXPECT_EQ(host.outData()->my_version, 0x80001u);
+        EXPECT_EQ(host.outData()->out_flags, 0u);
+        EXPECT_EQ(host.outData()->out_flags2, 0u);
         EXPECT_EQ(LiveObjects::now(), before);
         EXPECT_TRUE(current() == hosts);
         EXPECT_EQ(call(PF_Cmd_RENDER), PF_Err_INTERNAL_STRUCT_DAMAGED) << "no root was made";

@@ -1,7 +1,7 @@
 // Parameter setup through the entry point: the seventeen definitions exactly as the host receives them,
 // and the stop at the first failing add-parameter call.
-#include "fake_host.h"
 #include "mount_box/entry_point.h"
+#include "tests/effect_test_host.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 namespace {
 
-using mount_box_test::FakeHost;
+using effect_test::EffectTestHost;
 
 // The definition the host should receive, built field by field from a zeroed record.
 struct Expected {
@@ -69,18 +69,22 @@ const Expected kExpected[] = {
     popup(17, "Content Order", 2, 1, "On Top|Behind"),
 };
 
-PF_Err paramsSetup(FakeHost& host) {
-    return EntryPointFunc(PF_Cmd_PARAMS_SETUP, &host.inData, &host.outData, host.params, &host.output, nullptr);
+// Parameter setup again, on a cleared record and log: the host's own setup declared them once already.
+PF_Err paramsSetup(EffectTestHost& host) {
+    std::memset(host.outData(), 0, sizeof *host.outData());
+    host.added.clear();
+    host.stringCopies = 0;
+    return EntryPointFunc(PF_Cmd_PARAMS_SETUP, host.inData(), host.outData(), host.params(), nullptr, nullptr);
 }
 
 TEST(ParamsSetupTest, DeclaresTheSeventeenParametersInOrderAsTheHostReceivesThem) {
-    FakeHost host;
+    EffectTestHost host;
     EXPECT_EQ(paramsSetup(host), PF_Err_NONE);
-    EXPECT_EQ(host.outData.num_params, 18);
-    ASSERT_EQ(FakeHost::added.size(), std::size(kExpected));
+    EXPECT_EQ(host.outData()->num_params, 18);
+    ASSERT_EQ(host.added.size(), std::size(kExpected));
 
     for (size_t i = 0; i < std::size(kExpected); ++i) {
-        PF_ParamDef actual = FakeHost::added[i];
+        PF_ParamDef actual = host.added[i];
         PF_ParamDef expected = kExpected[i].def;
         SCOPED_TRACE(std::to_string(i + 1) + " " + expected.name);
         EXPECT_STREQ(actual.name, expected.name);
@@ -93,7 +97,7 @@ TEST(ParamsSetupTest, DeclaresTheSeventeenParametersInOrderAsTheHostReceivesThem
         EXPECT_EQ(std::memcmp(&actual, &expected, sizeof actual), 0) << "a field differs from the table";
     }
     // Names go through the host's string copy; the two group ends keep theirs empty.
-    EXPECT_EQ(FakeHost::strcpyCalls, 15);
+    EXPECT_EQ(host.stringCopies, 15);
 }
 
 TEST(ParamsSetupTest, StopsAtTheFirstFailingAddAndReturnsItsError) {
@@ -103,21 +107,20 @@ TEST(ParamsSetupTest, StopsAtTheFirstFailingAddAndReturnsItsError) {
     };
     for (const Case& c : {Case{1, PF_Err_OUT_OF_MEMORY}, Case{3, PF_Err_INTERNAL_STRUCT_DAMAGED}, Case{17, 7}}) {
         SCOPED_TRACE(c.failingCall);
-        FakeHost host;
-        FakeHost::failAddParamAt = c.failingCall;
-        FakeHost::addParamError = c.error;
+        EffectTestHost host;
+        host.failAddParamAt(c.failingCall, c.error);
 
         EXPECT_EQ(paramsSetup(host), c.error);
-        EXPECT_EQ(FakeHost::added.size(), size_t(c.failingCall));
-        EXPECT_EQ(host.outData.num_params, 18);
+        EXPECT_EQ(host.added.size(), size_t(c.failingCall));
+        EXPECT_EQ(host.outData()->num_params, 18);
     }
 }
 
 TEST(ParamsSetupTest, HostWithoutItsCallbacksGetsAnError) {
-    FakeHost host;
-    host.inData.inter.add_param = nullptr;
+    EffectTestHost host;
+    host.inData()->inter.add_param = nullptr;
     EXPECT_EQ(paramsSetup(host), PF_Err_INVALID_CALLBACK);
-    EXPECT_EQ(host.outData.num_params, 18);
+    EXPECT_EQ(host.outData()->num_params, 18);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Reading the parameters into the renderer: the order of the check-outs, the held error, the downsample
 // conversions and the popup mappings, against a host whose callbacks record every call.
 #include "mount_box/read_params.h"
+#include "tests/effect_test_host.h"
 
 #include <gtest/gtest.h>
 
@@ -18,60 +19,16 @@ using Brightloom::MountBox::ContentOrder;
 using Brightloom::MountBox::ContentScaleMode;
 using Brightloom::MountBox::FrameScaleMode;
 using Brightloom::MountBox::ReadParams;
+using effect_test::EffectTestHost;
 
-// The host: a value per parameter index, failures on demand, and a log of the calls.
-struct ParamHost {
-    static inline std::map<int, int> values;       // popup choice or slider value by index
-    static inline std::map<int, PF_Err> failOut;    // check-out errors by index
-    static inline std::map<int, PF_Err> failIn;     // check-in errors by index of the record checked in
-    static inline std::vector<int> checkedOut;      // indices, in order
-    static inline std::vector<int> checkedIn;       // indices of the records (their uu.id; 0 when cleared)
-    static inline std::vector<const PF_ParamDef*> outRecords, inRecords;
-    static inline std::vector<A_long> times;
-
-    static PF_Err checkout(PF_ProgPtr, PF_ParamIndex index, A_long time, A_long step, A_u_long scale,
-                           PF_ParamDef* def) {
-        checkedOut.push_back(index);
-        outRecords.push_back(def);
-        times.insert(times.end(), {time, step, static_cast<A_long>(scale)});
-        if (failOut.count(index)) return failOut[index];
-        def->uu.id = index;
-        if (index == 1 || index == 10 || index == 17) {
-            def->param_type = PF_Param_POPUP;
-            def->u.pd.value = values[index];
-        } else {
-            def->param_type = PF_Param_SLIDER;
-            def->u.sd.value = values[index];
-        }
-        return PF_Err_NONE;
-    }
-    static PF_Err checkin(PF_ProgPtr, PF_ParamDef* def) {
-        checkedIn.push_back(def->uu.id);
-        inRecords.push_back(def);
-        return failIn.count(def->uu.id) ? failIn[def->uu.id] : PF_Err_NONE;
-    }
-
-    ParamHost() {
-        values = {{1, 2}, {10, 2}, {17, 2}};
-        failOut.clear();
-        failIn.clear();
-        checkedOut.clear();
-        checkedIn.clear();
-        outRecords.clear();
-        inRecords.clear();
-        times.clear();
-        std::memset(&in, 0, sizeof in);
-        in.inter.checkout_param = &checkout;
-        in.inter.checkin_param = &checkin;
-        in.current_time = 90;
-        in.time_step = 3;
-        in.time_scale = 30;
-        in.downsample_x = {1, 1};
-        in.downsample_y = {1, 1};
-    }
-
-    PF_InData in;
-};
+// The host as a render finds it: the time 90 in steps of 3 (scale 30), and the popups at their second choices
+// (Repeat XY, Aspect Fit, Behind).
+void atARender(EffectTestHost& host) {
+    host.inData()->current_time = 90;
+    host.inData()->time_step = 3;
+    host.inData()->time_scale = 30;
+    for (int popup : {1, 10, 17}) host.setPopup(popup, 2);
+}
 
 const std::vector<int> kReadOrder = {1, 10, 17, 5, 6, 7, 8, 12, 13, 14, 15};
 
@@ -85,17 +42,20 @@ void markFields(CompositeRenderer& r) {
 }
 
 TEST(ReadParamsTest, ChecksOutAndInElevenParametersInOrderAtTheRendersTime) {
-    ParamHost host;
+    EffectTestHost host;
+    atARender(host);
     CompositeRenderer renderer;
-    EXPECT_EQ(ReadParams(&host.in, renderer), PF_Err_NONE);
-    EXPECT_EQ(ParamHost::checkedOut, kReadOrder);
-    EXPECT_EQ(ParamHost::checkedIn, kReadOrder);
-    EXPECT_EQ(ParamHost::inRecords, ParamHost::outRecords) << "each record checked in is the one checked out";
-    for (std::size_t i = 0; i < ParamHost::times.size(); i += 3) {
-        EXPECT_EQ(ParamHost::times[i], 90);
-        EXPECT_EQ(ParamHost::times[i + 1], 3);
-        EXPECT_EQ(ParamHost::times[i + 2], 30);
+    EXPECT_EQ(ReadParams(host.inData(), renderer), PF_Err_NONE);
+    EXPECT_EQ(host.checkedOutIndices(), kReadOrder);
+    EXPECT_EQ(host.checkedIn, kReadOrder);
+    std::vector<const PF_ParamDef*> outRecords;
+    for (const EffectTestHost::Checkout& checkout : host.checkedOut) {
+        outRecords.push_back(checkout.record);
+        EXPECT_EQ(checkout.time, 90);
+        EXPECT_EQ(checkout.timeStep, 3);
+        EXPECT_EQ(checkout.timeScale, 30u);
     }
+    EXPECT_EQ(host.checkedInRecords, outRecords) << "each record checked in is the one checked out";
 }
 
 struct Downsample {
@@ -113,20 +73,21 @@ class DownsampleTest : public testing::TestWithParam<Downsample> {};
 // and right margins rounded up (toward positive infinity), everything else keeping its fraction.
 TEST_P(DownsampleTest, ConvertsMarginsAndInsets) {
     const Downsample& d = GetParam();
-    ParamHost host;
-    host.in.downsample_x = {1, d.den};
-    host.in.downsample_y = {1, 7};  // never read
-    ParamHost::values[5] = d.marginTop;
-    ParamHost::values[6] = d.marginBottom;
-    ParamHost::values[7] = d.marginLeft;
-    ParamHost::values[8] = d.marginRight;
-    ParamHost::values[12] = d.insetTop;
-    ParamHost::values[13] = d.insetBottom;
-    ParamHost::values[14] = d.insetLeft;
-    ParamHost::values[15] = d.insetRight;
+    EffectTestHost host;
+    atARender(host);
+    host.inData()->downsample_x = {1, d.den};
+    host.inData()->downsample_y = {1, 7};  // never read
+    host.setSlider(5, d.marginTop);
+    host.setSlider(6, d.marginBottom);
+    host.setSlider(7, d.marginLeft);
+    host.setSlider(8, d.marginRight);
+    host.setSlider(12, d.insetTop);
+    host.setSlider(13, d.insetBottom);
+    host.setSlider(14, d.insetLeft);
+    host.setSlider(15, d.insetRight);
     CompositeRenderer r;
     markFields(r);
-    ASSERT_EQ(ReadParams(&host.in, r), PF_Err_NONE);
+    ASSERT_EQ(ReadParams(host.inData(), r), PF_Err_NONE);
     EXPECT_EQ(r.marginTop, d.top);
     EXPECT_EQ(r.marginBottom, d.bottom);
     EXPECT_EQ(r.marginLeft, d.left);
@@ -170,15 +131,16 @@ TEST(ReadParamsTest, MapsThePopupChoices) {
     };
     for (const PopupCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.frameScale << ", " << c.contentScale << ", " << c.order);
-        ParamHost host;
-        ParamHost::values[1] = c.frameScale;
-        ParamHost::values[10] = c.contentScale;
-        ParamHost::values[17] = c.order;
+        EffectTestHost host;
+        atARender(host);
+        host.setPopup(1, c.frameScale);
+        host.setPopup(10, c.contentScale);
+        host.setPopup(17, c.order);
         CompositeRenderer r;
         r.frameScaleMode = FrameScaleMode::RepeatXY;
         r.contentScaleMode = ContentScaleMode::AspectFit;
         r.contentOrder = ContentOrder::Behind;
-        ASSERT_EQ(ReadParams(&host.in, r), PF_Err_NONE);
+        ASSERT_EQ(ReadParams(host.inData(), r), PF_Err_NONE);
         EXPECT_EQ(r.frameScaleMode, c.expectedFrame);
         EXPECT_EQ(r.contentScaleMode, c.expectedContent);
         EXPECT_EQ(r.contentOrder, c.expectedOrder);
@@ -200,18 +162,19 @@ class HeldErrorTest : public testing::TestWithParam<FailureCase> {};
 
 TEST_P(HeldErrorTest, StopsCheckingOutAndChecksEverythingIn) {
     const FailureCase& c = GetParam();
-    ParamHost host;
-    ParamHost::failOut = c.failOut;
-    ParamHost::failIn = c.failIn;
-    for (int index : {5, 6, 7, 8, 12, 13, 14, 15}) ParamHost::values[index] = 40;
-    ParamHost::values[17] = 1;
+    EffectTestHost host;
+    atARender(host);
+    host.failingCheckouts = c.failOut;
+    host.failingCheckins = c.failIn;
+    for (int index : {5, 6, 7, 8, 12, 13, 14, 15}) host.setSlider(index, 40);
+    host.setPopup(17, 1);
     CompositeRenderer r;
     markFields(r);
     r.contentOrder = ContentOrder::Behind;
 
-    EXPECT_EQ(ReadParams(&host.in, r), c.expected);
-    EXPECT_EQ(ParamHost::checkedOut, c.expectedCheckouts);
-    ASSERT_EQ(ParamHost::inRecords.size(), 11u) << "every parameter is checked in";
+    EXPECT_EQ(ReadParams(host.inData(), r), c.expected);
+    EXPECT_EQ(host.checkedOutIndices(), c.expectedCheckouts);
+    ASSERT_EQ(host.checkedInRecords.size(), 11u) << "every parameter is checked in";
 
     // Fields of parameters read after the failure come from a cleared record.
     const std::size_t read = c.expectedCheckouts.size();
@@ -239,12 +202,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 TEST(ReadParamsTest, AFailedContentScaleCheckoutLeavesStretchAndKeepsTheOrder) {
-    ParamHost host;
-    ParamHost::failOut = {{10, PF_Err_INVALID_INDEX}};
+    EffectTestHost host;
+    atARender(host);
+    host.failingCheckouts = {{10, PF_Err_INVALID_INDEX}};
     CompositeRenderer r;
     r.contentScaleMode = ContentScaleMode::AspectFit;
     r.contentOrder = ContentOrder::Behind;
-    EXPECT_EQ(ReadParams(&host.in, r), PF_Err_INVALID_INDEX);
+    EXPECT_EQ(ReadParams(host.inData(), r), PF_Err_INVALID_INDEX);
     EXPECT_EQ(r.contentScaleMode, ContentScaleMode::Stretch) << "converted from the record as the host left it";
     EXPECT_EQ(r.contentOrder, ContentOrder::Behind);
     EXPECT_EQ(r.frameScaleMode, FrameScaleMode::RepeatXY) << "read before the failure";

@@ -63,23 +63,25 @@ TEST_P(PluginRender, FromASecondThreadMatchesLinux) {
     expectGoodManners(scene.host());
 }
 
-// Blank renders would agree on both platforms and prove nothing: every BL Mount Box scene with layers must
-// show the effect on Linux, and the one without layers must come out transparent black.
-TEST_P(PluginRender, LinuxRenderShowsTheEffect) {
+// Blank renders would agree on both platforms and prove nothing: every scene with layers must show the effect
+// over at least a quarter of its pixels, in the Linux render and in the Windows program's, and the one without
+// layers must come out transparent black in every byte.
+TEST_P(PluginRender, RendersShowTheEffect) {
     const RenderScene& scene = GetParam();
-    if (scene.plugin != "BLMountBox")
-        GTEST_SKIP() << "a guard of BL Mount Box's scenes";
-    const World render = linuxRender();
-    std::uint64_t visible = 0;
-    for (int y = 0; y < render.height(); ++y)
-        for (int x = 0; x < render.width(); ++x)
-            visible += render.pixel(x, y).alpha > 0;
-    const std::uint64_t pixels = std::uint64_t(render.width()) * std::uint64_t(render.height());
-    if (scene.name == "mount_box_no_layers") {
-        EXPECT_EQ(visible, 0u) << "without a frame layer nothing is drawn";
-        EXPECT_EQ(render.countDifferences(World(render.width(), render.height())), 0u) << "every byte 0";
-    } else {
-        EXPECT_GE(visible * 4, pixels) << "only " << visible << " of " << pixels << " pixels are visible";
+    for (const std::string& path : {linuxRenderPath(scene), dataDir() + "/windows/" + scene.name + ".png"}) {
+        SCOPED_TRACE(path);
+        const World render = EffectHost::readPng(path);
+        std::uint64_t visible = 0;
+        for (int y = 0; y < render.height(); ++y)
+            for (int x = 0; x < render.width(); ++x)
+                visible += render.pixel(x, y).alpha > 0;
+        const std::uint64_t pixels = std::uint64_t(render.width()) * std::uint64_t(render.height());
+        if (scene.name == "mount_box_no_layers") {
+            EXPECT_EQ(visible, 0u) << "without a frame layer nothing is drawn";
+            EXPECT_EQ(render.countDifferences(World(render.width(), render.height())), 0u) << "every byte 0";
+        } else {
+            EXPECT_GE(visible * 4, pixels) << "only " << visible << " of " << pixels << " pixels are visible";
+        }
     }
 }
 
@@ -97,26 +99,6 @@ TEST(RenderScenes, EveryPluginOfThisBuildHasOne) {
                                        [&](const RenderScene& scene) { return scene.plugin == info.name; });
         EXPECT_TRUE(found) << info.name << " has no scene in render_scenes.txt";
     }
-}
-
-// A scene that renders nothing visible would match on both platforms and prove nothing. Every BL Glide Pack
-// scene shows its own layer somewhere (BL Mount Box scenes may legitimately show nothing: no layers).
-TEST(RenderScenes, EveryGlidePackSceneShowsVisiblePixels) {
-    int scenes = 0;
-    for (const RenderScene& scene : scenesOfThisBuild()) {
-        if (scene.plugin != "BLGlidePack") continue;
-        ++scenes;
-        for (const std::string& path : {linuxRenderPath(scene), dataDir() + "/windows/" + scene.name + ".png"}) {
-            const World render = EffectHost::readPng(path);
-            int visible = 0;
-            for (int y = 0; y < render.height(); ++y)
-                for (int x = 0; x < render.width(); ++x) visible += render.pixel(x, y).alpha > 0;
-            EXPECT_GT(visible, render.width() * render.height() / 4) << path << ": too few visible pixels";
-        }
-    }
-    const bool built = std::any_of(plugins().begin(), plugins().end(),
-                                   [](const PluginInfo& info) { return info.name == "BLGlidePack"; });
-    EXPECT_EQ(scenes > 0, built) << "BLGlidePack is built; its scenes are in render_scenes.txt";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // looked up the way the system's loader serves them, and what it makes of a plug-in cut short.
 #include "effect_host/deliverable.h"
 #include "effect_host/host_error.h"
+#include "effect_host/testing/scratch_folder.h"
 #include "tests/windows/suite_data.h"
 
 #include <gtest/gtest.h>
@@ -79,8 +80,9 @@ TEST_P(PluginResources, HostFindsTheEntryPointThatThePropertyListNames) {
 // A plug-in cut short, as a broken download leaves it, gets the host's error; none of its code runs.
 TEST_P(PluginResources, HostRefusesThePluginCutShort) {
     const std::vector<std::uint8_t> whole = readFile(GetParam().path);
+    const EffectHost::Testing::ScratchFolder scratch;
     for (const std::size_t bytes : {std::size_t(100), std::size_t(3000), whole.size() / 2}) {
-        const std::string path = ::testing::TempDir() + GetParam().name + "_cut_" + std::to_string(bytes) + ".aex";
+        const std::string path = scratch.file(GetParam().name + "_cut_" + std::to_string(bytes) + ".aex");
         std::ofstream(path, std::ios::binary | std::ios::trunc)
             .write(reinterpret_cast<const char*>(whole.data()), static_cast<std::streamsize>(bytes));
         try {

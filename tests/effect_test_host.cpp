@@ -1,17 +1,24 @@
-#include "effect_test_host.h"
+#include "tests/effect_test_host.h"
+
+#include <host_api/suites.h>
 
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 
-#include "glide_pack/commands.h"
-#include "glide_pack/param_indices.h"
+// The effect under test: the one function a host calls.
+extern "C" PF_Err EntryPointFunc(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[],
+                                 PF_LayerDef* output, void* extra);
 
-namespace glide_pack_test {
+namespace effect_test {
 
 namespace {
 
 PF_Fixed fixed(double value) { return static_cast<PF_Fixed>(std::lround(value * 65536.0)); }
+
+PF_ANSICallbacksSuite1 ansiSuite{};
 
 }  // namespace
 
@@ -20,6 +27,11 @@ EffectTestHost* EffectTestHost::current = nullptr;
 EffectTestHost::EffectTestHost() {
     current = this;
     in = *fakeHost.inData();
+    baseSuites = in.pica_basicP;
+    basic.AcquireSuite = &acquireSuite;
+    basic.ReleaseSuite = &releaseSuite;
+    in.pica_basicP = &basic;
+    ansiSuite = {&formatString, &copyString};
     utils = *in.utils;
     utils.ansi.strcpy = &copyString;
     in.utils = &utils;
@@ -32,13 +44,13 @@ EffectTestHost::EffectTestHost() {
     in.downsample_x = {1, 1};
     in.downsample_y = {1, 1};
 
-    records.resize(Brightloom::GlidePack::kParamCount);
-    std::memset(records.data(), 0, records.size() * sizeof(PF_ParamDef));
-    records[0].param_type = PF_Param_LAYER;
-    if (Brightloom::GlidePack::ParamsSetup(&in, &out) != PF_Err_NONE ||
-        added.size() + 1 != records.size()) {
+    if (EntryPointFunc(PF_Cmd_PARAMS_SETUP, &in, &out, nullptr, nullptr, nullptr) != PF_Err_NONE ||
+        out.num_params != static_cast<A_long>(added.size()) + 1) {
         throw std::runtime_error("the effect's parameter setup failed");
     }
+    records.resize(added.size() + 1);
+    std::memset(records.data(), 0, records.size() * sizeof(PF_ParamDef));
+    records[0].param_type = PF_Param_LAYER;
     for (std::size_t index = 1; index < records.size(); ++index) records[index] = added[index - 1];
     for (PF_ParamDef& record : records) paramPointers.push_back(&record);
 }
@@ -48,6 +60,7 @@ EffectTestHost::~EffectTestHost() { current = nullptr; }
 PF_ParamDef& EffectTestHost::record(int index) { return records.at(static_cast<std::size_t>(index)); }
 
 void EffectTestHost::setFloat(int index, double value) { record(index).u.fs_d.value = value; }
+void EffectTestHost::setSlider(int index, int value) { record(index).u.sd.value = value; }
 void EffectTestHost::setPopup(int index, int choice) { record(index).u.pd.value = choice; }
 void EffectTestHost::setAngle(int index, double degrees) { record(index).u.ad.value = fixed(degrees); }
 void EffectTestHost::setPoint(int index, double x, double y) {
@@ -71,6 +84,29 @@ void EffectTestHost::failAddParamAt(int nth, PF_Err error) {
     addParamError = error;
 }
 
+std::vector<int> EffectTestHost::checkedOutIndices() const {
+    std::vector<int> indices;
+    for (const Checkout& checkout : checkedOut) indices.push_back(checkout.index);
+    return indices;
+}
+
+// The ANSI suite is the host's own; every other suite (the handle suite) comes from the base with its faults.
+SPErr EffectTestHost::acquireSuite(const char* name, int32_t version, const void** suite) {
+    current->acquired.emplace_back(name, version);
+    if (current->refuseSuites) return A_Err_MISSING_SUITE;
+    if (std::strcmp(name, kPFANSISuite) == 0 && version == kPFANSISuiteVersion1) {
+        *suite = &ansiSuite;
+        return A_Err_NONE;
+    }
+    return current->baseSuites->AcquireSuite(name, version, suite);
+}
+
+SPErr EffectTestHost::releaseSuite(const char* name, int32_t version) {
+    current->released.emplace_back(name, version);
+    if (std::strcmp(name, kPFANSISuite) == 0) return A_Err_NONE;
+    return current->baseSuites->ReleaseSuite(name, version);
+}
+
 PF_Err EffectTestHost::addParam(PF_ProgPtr, PF_ParamIndex index, PF_ParamDefPtr def) {
     current->added.push_back(*def);
     if (index != -1) return PF_Err_INVALID_INDEX;
@@ -78,16 +114,10 @@ PF_Err EffectTestHost::addParam(PF_ProgPtr, PF_ParamIndex index, PF_ParamDefPtr 
                                                                               : PF_Err_NONE;
 }
 
-std::vector<int> EffectTestHost::checkedOutIndices() const {
-    std::vector<int> indices;
-    for (const Checkout& checkout : checkedOut) indices.push_back(checkout.index);
-    return indices;
-}
-
 PF_Err EffectTestHost::checkoutParam(PF_ProgPtr effectRef, PF_ParamIndex index, A_long time, A_long timeStep,
                                      A_u_long timeScale, PF_ParamDef* param) {
     EffectTestHost& host = *static_cast<EffectTestHost*>(effectRef);
-    host.checkedOut.push_back({index, time, timeStep, timeScale});
+    host.checkedOut.push_back({index, time, timeStep, timeScale, param});
     const auto failure = host.failingCheckouts.find(index);
     if (failure != host.failingCheckouts.end()) return failure->second;
     if (index < 0 || index >= static_cast<PF_ParamIndex>(host.records.size())) return PF_Err_INVALID_INDEX;
@@ -96,12 +126,24 @@ PF_Err EffectTestHost::checkoutParam(PF_ProgPtr effectRef, PF_ParamIndex index, 
 }
 
 PF_Err EffectTestHost::checkinParam(PF_ProgPtr effectRef, PF_ParamDef* param) {
-    static_cast<EffectTestHost*>(effectRef)->checkedIn.push_back(param->uu.id);
-    return PF_Err_NONE;
+    EffectTestHost& host = *static_cast<EffectTestHost*>(effectRef);
+    host.checkedIn.push_back(param->uu.id);
+    host.checkedInRecords.push_back(param);
+    const auto failure = host.failingCheckins.find(param->uu.id);
+    return failure != host.failingCheckins.end() ? failure->second : PF_Err_NONE;
+}
+
+A_long EffectTestHost::formatString(A_char* buffer, const A_char* format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    const int written = std::vsnprintf(buffer, PF_MAX_EFFECT_MSG_LEN + 1, format, arguments);
+    va_end(arguments);
+    return written;
 }
 
 A_char* EffectTestHost::copyString(A_char* destination, const A_char* source) {
+    if (current) ++current->stringCopies;
     return std::strcpy(destination, source);
 }
 
-}  // namespace glide_pack_test
+}  // namespace effect_test

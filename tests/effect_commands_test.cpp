@@ -1,23 +1,59 @@
-// BL Mount Box driven through the stand-in host, command by command, with the host's manners checks after
-// every command.
-#include "tests/mount_box_host_test.h"
+// Each deliverable driven through the stand-in host, command by command, with the host's manners checks after
+// every command: about, global setup and setdown (also when the GL context cannot be made), parameter setup,
+// and the render's context handling and failures. What one effect alone does is in its own commands test.
+#include "tests/effect_host_test.h"
 
 #include <climits>
 #include <cstring>
-#include <iterator>
+#include <string>
+#include <vector>
 
 namespace Brightloom::EffectHost {
 namespace {
 
 constexpr PF_Err kContextFault = PF_Err_INTERNAL_STRUCT_DAMAGED;  // what a failed context creation returns
 
-bool sameBytes(const PF_OutData& a, const PF_OutData& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+// A parameter as the host keeps it after parameter setup.
+struct Declared {
+    int index;
+    PF_ParamType type;
+    const char* choices;  // popups
+};
 
-class MountBoxTest : public MountBoxHostTest {};
+// What the host sees of one deliverable.
+struct Effect {
+    const char* name;  // in test names
+    const char* path;
+    const char* about;
+    int paramCount;       // num_params: the effect's own layer and what parameter setup adds
+    int renderCheckouts;  // parameters a render checks out (and in again)
+    std::vector<Declared> declared;
+};
 
-TEST_F(MountBoxTest, AboutWritesTheAboutText) {
+void PrintTo(const Effect& effect, std::ostream* out) { *out << effect.name; }
+
+const Effect kEffects[] = {
+    {"MountBox", BL_MOUNT_BOX_PATH, "BL Mount Box v1.0\rBL Mount Box", 18, 13,
+     {{1, PF_Param_POPUP, "Stretch XY|Repeat XY"},
+      {2, PF_Param_LAYER, ""},
+      {10, PF_Param_POPUP, "Aspect Fill|Aspect Fit|Stretch"},
+      {17, PF_Param_POPUP, "On Top|Behind"}}},
+    {"GlidePack", BL_GLIDE_PACK_PATH, "BL Glide Pack v1.0\rBL Glide Pack", 35, 26,
+     {{2, PF_Param_POPUP, "Normal|Repeat|Mirror"}, {5, PF_Param_POINT, ""}}},
+};
+
+class EffectCommandsTest : public EffectHostTest, public ::testing::WithParamInterface<Effect> {
+protected:
+    EffectCommandsTest() : EffectHostTest(GetParam().path) {}
+
+    static const char* describe(GlBeforeCommand state) {
+        return state == GlBeforeCommand::HostContext ? "host context current" : "none current";
+    }
+};
+
+TEST_P(EffectCommandsTest, AboutWritesTheAboutTextAndGivesTheSuiteBack) {
     EXPECT_EQ(send(PF_Cmd_ABOUT), PF_Err_NONE);
-    EXPECT_STREQ(host->outData().return_msg, "BL Mount Box v1.0\rBL Mount Box");
+    EXPECT_STREQ(host->outData().return_msg, GetParam().about);
     const CommandLog& log = host->lastCommand();
     ASSERT_EQ(log.acquisitions.size(), 1u);
     EXPECT_EQ(log.acquisitions[0].name, "PF ANSI Suite");
@@ -27,7 +63,7 @@ TEST_F(MountBoxTest, AboutWritesTheAboutText) {
     EXPECT_EQ(log.releases[0].version, 1);
 }
 
-TEST_F(MountBoxTest, AboutWithoutTheAnsiSuiteFailsAndLeavesTheMessageAlone) {
+TEST_P(EffectCommandsTest, AboutWithoutTheAnsiSuiteFailsAndLeavesTheMessageAlone) {
     host->refuseSuite("PF ANSI Suite");
     EXPECT_EQ(send(PF_Cmd_ABOUT), PF_Err_BAD_CALLBACK_PARAM);
     const PF_OutData fresh = Host::freshOutData();
@@ -35,15 +71,16 @@ TEST_F(MountBoxTest, AboutWithoutTheAnsiSuiteFailsAndLeavesTheMessageAlone) {
     EXPECT_TRUE(host->lastCommand().releases.empty());
 }
 
-TEST_F(MountBoxTest, UnhandledCommandsDoNothingAndReturnNoError) {
+TEST_P(EffectCommandsTest, UnhandledCommandsDoNothingAndReturnNoError) {
     std::vector<PF_Cmd> commands{2, 5, 6, 7, 8, 9, 10, -1, -2, -1000, INT_MIN, 1000, INT_MAX};
     for (PF_Cmd command = 12; command <= 40; ++command)
         commands.push_back(command);
     host->setGlBeforeCommand(GlBeforeCommand::HostContext);
+    const PF_OutData fresh = Host::freshOutData();
     for (PF_Cmd command : commands) {
         EXPECT_EQ(send(command), PF_Err_NONE) << command;
         const CommandLog& log = host->lastCommand();
-        EXPECT_TRUE(sameBytes(host->outData(), Host::freshOutData())) << command;
+        EXPECT_EQ(std::memcmp(&host->outData(), &fresh, sizeof fresh), 0) << command;
         EXPECT_TRUE(log.acquisitions.empty() && log.addParams.empty() && log.checkouts.empty() &&
                     log.checkins.empty() && log.pixelDataCalls == 0)
             << command;
@@ -51,7 +88,7 @@ TEST_F(MountBoxTest, UnhandledCommandsDoNothingAndReturnNoError) {
     }
 }
 
-TEST_F(MountBoxTest, GlobalSetupDeclaresVersionAndFlagsAsThePropertyListDoes) {
+TEST_P(EffectCommandsTest, GlobalSetupDeclaresVersionAndFlagsAsThePropertyListDoes) {
     EXPECT_EQ(send(PF_Cmd_GLOBAL_SETUP), PF_Err_NONE);
     const PF_OutData& out = host->outData();
     EXPECT_EQ(out.my_version, 0x80001u);
@@ -64,37 +101,42 @@ TEST_F(MountBoxTest, GlobalSetupDeclaresVersionAndFlagsAsThePropertyListDoes) {
     EXPECT_EQ(out.out_flags2, pipl.find("eGL2")->value.number);
 }
 
-TEST_F(MountBoxTest, SetupAndSetdownPutTheHostsContextBack) {
+TEST_P(EffectCommandsTest, SetupAndSetdownPutTheHostsContextBack) {
     for (GlBeforeCommand state : kHostStates) {
+        SCOPED_TRACE(describe(state));
         host->setGlBeforeCommand(state);
         const int contextsBefore = win32gl_live_gl_contexts();
         EXPECT_EQ(send(PF_Cmd_GLOBAL_SETUP), PF_Err_NONE);
         EXPECT_EQ(host->lastCommand().glAfter, expectedAfter(state));
         EXPECT_EQ(win32gl_live_gl_contexts(), contextsBefore + 1);  // the root
 
-        // Setdown without any render: only the root goes.
+        // Setdown straight after setup, without a render: only the root goes.
         EXPECT_EQ(send(PF_Cmd_GLOBAL_SETDOWN), PF_Err_NONE);
         EXPECT_EQ(host->lastCommand().glAfter, expectedAfter(state));
         EXPECT_EQ(win32gl_live_gl_contexts(), contextsBefore);
     }
 }
 
-TEST_F(MountBoxTest, SetupWorksAgainAfterSetdown) {
+TEST_P(EffectCommandsTest, SetupWorksAgainAfterSetdown) {
     for (int round = 0; round < 3; ++round) {
         EXPECT_EQ(send(PF_Cmd_GLOBAL_SETUP), PF_Err_NONE) << round;
         EXPECT_EQ(send(PF_Cmd_PARAMS_SETUP), PF_Err_NONE) << round;
         EXPECT_EQ(send(PF_Cmd_RENDER), PF_Err_NONE) << round;
         EXPECT_EQ(send(PF_Cmd_GLOBAL_SETDOWN), PF_Err_NONE) << round;
+        EXPECT_EQ(send(PF_Cmd_RENDER), kContextFault) << round << ": no root to render with after setdown";
     }
 }
 
-TEST_F(MountBoxTest, FailedSetupStillDeclaresItselfAndPutsTheContextBack) {
+// When the root context cannot be made, setup fails with its error but still declares the version and flags;
+// the host's context (or none) is current again, a render has no root to work with, and setdown and a later
+// setup work.
+TEST_P(EffectCommandsTest, FailedSetupStillDeclaresItselfPutsTheContextBackAndALaterSetupWorks) {
     // Each call whose failure makes the root context fail.
     const char* failingCalls[] = {"RegisterClassExA", "CreateWindowExA", "ChoosePixelFormat", "SetPixelFormat",
                                   "wglMakeCurrent"};
     for (GlBeforeCommand state : kHostStates) {
         for (const char* call : failingCalls) {
-            SCOPED_TRACE(call);
+            SCOPED_TRACE(std::string(call) + ", " + describe(state));
             // The host's context is made current here, before the failure is armed.
             host->setGlBeforeCommand(GlBeforeCommand::Untouched);
             if (state == GlBeforeCommand::HostContext)
@@ -110,6 +152,7 @@ TEST_F(MountBoxTest, FailedSetupStillDeclaresItselfAndPutsTheContextBack) {
             EXPECT_EQ(host->outData().out_flags, 0u);
             EXPECT_EQ(host->outData().out_flags2, 0u);
             win32gl_reset_controls();
+            EXPECT_EQ(send(PF_Cmd_RENDER), kContextFault) << "no root to render with";
 
             // Setdown without a root, then a setup that works.
             EXPECT_EQ(send(PF_Cmd_GLOBAL_SETDOWN), PF_Err_NONE);
@@ -120,22 +163,65 @@ TEST_F(MountBoxTest, FailedSetupStillDeclaresItselfAndPutsTheContextBack) {
     }
 }
 
-TEST_F(MountBoxTest, RenderLeavesTheHostsContextCurrent) {
+// Every definition reaches the host's own parameter list, appended (index -1) and accepted, popups with
+// their choices as the host reads them; the definitions field by field are each effect's parameter setup
+// unit test.
+TEST_P(EffectCommandsTest, ParamsSetupDeclaresEveryParameterToTheHost) {
+    const int count = GetParam().paramCount;
+    EXPECT_EQ(send(PF_Cmd_PARAMS_SETUP), PF_Err_NONE);
+    EXPECT_EQ(host->outData().num_params, count);
+    ASSERT_EQ(host->lastCommand().addParams.size(), std::size_t(count - 1));
+    for (const AddParamCall& call : host->lastCommand().addParams) {
+        EXPECT_EQ(call.index, -1);
+        EXPECT_EQ(call.result, PF_Err_NONE);
+    }
+    EXPECT_EQ(host->params().count(), count);
+    for (const Declared& expected : GetParam().declared) {
+        SCOPED_TRACE(expected.index);
+        EXPECT_EQ(host->params().at(expected.index).declared.param_type, expected.type);
+        EXPECT_EQ(host->params().at(expected.index).choices, expected.choices);
+    }
+}
+
+TEST_P(EffectCommandsTest, AFailingAddParamEndsParamsSetupWithItsError) {
+    for (int failing : {3, 5}) {
+        SCOPED_TRACE(failing);
+        host = std::make_unique<Host>(deliverable);
+        host->failAddParam(failing, PF_Err_OUT_OF_MEMORY);
+        EXPECT_EQ(send(PF_Cmd_PARAMS_SETUP), PF_Err_OUT_OF_MEMORY);
+        EXPECT_EQ(host->lastCommand().addParams.size(), std::size_t(failing));
+        EXPECT_EQ(host->outData().num_params, GetParam().paramCount);
+    }
+}
+
+// Each parameter is checked out at the frame's time and checked in again; the host's context (or none) is
+// current after the first render, which makes the thread's context, and after the next, which finds it.
+TEST_P(EffectCommandsTest, RenderChecksEachValueOutAtTheFramesTimeAndLeavesTheHostsContext) {
     ASSERT_EQ(send(PF_Cmd_GLOBAL_SETUP), PF_Err_NONE);
     ASSERT_EQ(send(PF_Cmd_PARAMS_SETUP), PF_Err_NONE);
+    host->setTime(90, 3, 60);
     for (GlBeforeCommand state : kHostStates) {
+        SCOPED_TRACE(describe(state));
         host->setGlBeforeCommand(state);
-        EXPECT_EQ(send(PF_Cmd_RENDER), PF_Err_NONE);
-        EXPECT_EQ(host->lastCommand().glAfter, expectedAfter(state));
-        EXPECT_EQ(send(PF_Cmd_RENDER), PF_Err_NONE);  // the thread's context exists now
-        EXPECT_EQ(host->lastCommand().glAfter, expectedAfter(state));
+        for (int render = 0; render < 2; ++render) {
+            EXPECT_EQ(send(PF_Cmd_RENDER), PF_Err_NONE);
+            EXPECT_EQ(host->lastCommand().glAfter, expectedAfter(state));
+        }
+        const CommandLog& log = host->lastCommand();
+        EXPECT_EQ(log.checkouts.size(), std::size_t(GetParam().renderCheckouts));
+        EXPECT_EQ(log.checkins.size(), std::size_t(GetParam().renderCheckouts));
+        for (const CheckoutCall& call : log.checkouts) {
+            EXPECT_EQ(call.time, 90);
+            EXPECT_EQ(call.timeStep, 3);
+            EXPECT_EQ(call.timeScale, 60u);
+        }
     }
 }
 
 // Failures thrown inside the render as integers (13: the handle suite refused, 4: no memory for the
 // read-back) reach the host as 516, with its context current again and the output world untouched; the next
 // render, without the fault, works.
-TEST_F(MountBoxTest, RenderThatThrowsAnIntegerReturns516AndPutsTheHostsContextBack) {
+TEST_P(EffectCommandsTest, RenderThatThrowsAnIntegerReturns516AndPutsTheHostsContextBack) {
     struct Fault {
         const char* what;
         void (*arm)(Host&);
@@ -148,15 +234,12 @@ TEST_F(MountBoxTest, RenderThatThrowsAnIntegerReturns516AndPutsTheHostsContextBa
     ASSERT_EQ(send(PF_Cmd_PARAMS_SETUP), PF_Err_NONE);
     for (GlBeforeCommand state : kHostStates) {
         for (const Fault& fault : faults) {
-            SCOPED_TRACE(std::string(fault.what) +
-                         (state == GlBeforeCommand::HostContext ? ", host context current" : ", none current"));
+            SCOPED_TRACE(std::string(fault.what) + ", " + describe(state));
             host->setGlBeforeCommand(state);
             fault.arm(*host);
             EXPECT_EQ(send(PF_Cmd_RENDER), PF_Err_BAD_CALLBACK_PARAM);
             EXPECT_EQ(host->lastCommand().glAfter, expectedAfter(state));
-            for (int y = 0; y < host->output().height(); ++y)
-                for (int x = 0; x < host->output().width(); ++x)
-                    ASSERT_EQ(host->output().pixel(x, y), Host::kUnwrittenPixel) << x << ", " << y;
+            expectOutputUnwritten();
 
             host->clearFaults();
             EXPECT_EQ(send(PF_Cmd_RENDER), PF_Err_NONE);
@@ -167,20 +250,18 @@ TEST_F(MountBoxTest, RenderThatThrowsAnIntegerReturns516AndPutsTheHostsContextBa
 
 // When the thread's own context cannot be made current, the render fails without drawing into whatever
 // context is current instead: the output stays unwritten and the host's context is current again.
-TEST_F(MountBoxTest, RenderWhoseContextCannotBeMadeCurrentFailsWithoutDrawing) {
+TEST_P(EffectCommandsTest, RenderWhoseContextCannotBeMadeCurrentFailsWithoutDrawing) {
     ASSERT_EQ(send(PF_Cmd_GLOBAL_SETUP), PF_Err_NONE);
     ASSERT_EQ(send(PF_Cmd_PARAMS_SETUP), PF_Err_NONE);
     ASSERT_EQ(send(PF_Cmd_RENDER), PF_Err_NONE);  // the thread's context exists from here on
     for (GlBeforeCommand state : kHostStates) {
-        SCOPED_TRACE(state == GlBeforeCommand::HostContext ? "host context current" : "none current");
+        SCOPED_TRACE(describe(state));
         host->setGlBeforeCommand(state);
         // The host's own switch (to its context, or to none) comes first; the effect's is the next call.
         win32gl_fail_call("wglMakeCurrent", 2);
-        EXPECT_EQ(send(PF_Cmd_RENDER), PF_Err_INTERNAL_STRUCT_DAMAGED);
+        EXPECT_EQ(send(PF_Cmd_RENDER), kContextFault);
         EXPECT_EQ(host->lastCommand().glAfter, expectedAfter(state));
-        for (int y = 0; y < host->output().height(); ++y)
-            for (int x = 0; x < host->output().width(); ++x)
-                ASSERT_EQ(host->output().pixel(x, y), Host::kUnwrittenPixel) << x << ", " << y;
+        expectOutputUnwritten();
         win32gl_reset_controls();
         EXPECT_EQ(send(PF_Cmd_RENDER), PF_Err_NONE);
     }
@@ -188,11 +269,12 @@ TEST_F(MountBoxTest, RenderWhoseContextCannotBeMadeCurrentFailsWithoutDrawing) {
 
 // A canvas wider than any GL target the driver can hold fails the render with PF_Err_OUT_OF_MEMORY instead of
 // reporting success with an empty image; the output stays unwritten and the host's context current.
-TEST_F(MountBoxTest, RenderOfACanvasTheDriverCannotHoldReportsOutOfMemory) {
+TEST_P(EffectCommandsTest, RenderOfACanvasTheDriverCannotHoldReportsOutOfMemory) {
     ASSERT_EQ(send(PF_Cmd_GLOBAL_SETUP), PF_Err_NONE);
     ASSERT_EQ(send(PF_Cmd_PARAMS_SETUP), PF_Err_NONE);
     host->setInput(World(World::kMaxSide, 1));  // beyond llvmpipe's 16384 and any real driver's limit
     for (GlBeforeCommand state : kHostStates) {
+        SCOPED_TRACE(describe(state));
         host->setGlBeforeCommand(state);
         EXPECT_EQ(send(PF_Cmd_RENDER), PF_Err_OUT_OF_MEMORY);
         EXPECT_EQ(host->lastCommand().glAfter, expectedAfter(state));
@@ -203,97 +285,8 @@ TEST_F(MountBoxTest, RenderOfACanvasTheDriverCannotHoldReportsOutOfMemory) {
     EXPECT_EQ(send(PF_Cmd_RENDER), PF_Err_NONE);  // a size the driver holds renders again
 }
 
-// One row of the parameter table: the record the effect must hand to add_param, built independently.
-struct ParamRow {
-    PF_ParamType type;
-    const char* name;
-    const char* choices;  // popups only
-    int value;            // popups: default choice; sliders: valid minimum
-    short count;          // popups: number of choices
-};
-
-PF_ParamDef expectedRecord(int index, const ParamRow& row) {
-    PF_ParamDef def;
-    std::memset(&def, 0, sizeof def);
-    def.uu.id = index;
-    def.param_type = row.type;
-    std::strcpy(def.name, row.name);
-    switch (row.type) {
-    case PF_Param_POPUP:
-        def.u.pd.value = row.value;
-        def.u.pd.dephault = static_cast<A_short>(row.value);
-        def.u.pd.num_choices = row.count;
-        def.flags = PF_ParamFlag_SUPERVISE;
-        break;
-    case PF_Param_SLIDER:
-        def.u.sd.valid_min = row.value;
-        def.u.sd.valid_max = 2000;
-        def.u.sd.slider_min = 0;
-        def.u.sd.slider_max = 500;
-        break;
-    case PF_Param_LAYER:
-        def.u.ld.dephault = PF_LayerDefault_NONE;
-        break;
-    default:
-        break;
-    }
-    return def;
-}
-
-const ParamRow kParamTable[] = {
-    {PF_Param_POPUP, "Frame Scale Type", "Stretch XY|Repeat XY", 1, 2},
-    {PF_Param_LAYER, "Frame Layer", nullptr, 0, 0},
-    {PF_Param_LAYER, "Content Layer", nullptr, 0, 0},
-    {PF_Param_GROUP_START, "Margin", nullptr, 0, 0},
-    {PF_Param_SLIDER, "Top", nullptr, -2000, 0},
-    {PF_Param_SLIDER, "Bottom", nullptr, -2000, 0},
-    {PF_Param_SLIDER, "Left", nullptr, -2000, 0},
-    {PF_Param_SLIDER, "Right", nullptr, -2000, 0},
-    {PF_Param_GROUP_END, "", nullptr, 0, 0},
-    {PF_Param_POPUP, "Content Scale Type", "Aspect Fill|Aspect Fit|Stretch", 2, 3},
-    {PF_Param_GROUP_START, "Content Inset", nullptr, 0, 0},
-    {PF_Param_SLIDER, "Top", nullptr, 0, 0},
-    {PF_Param_SLIDER, "Bottom", nullptr, 0, 0},
-    {PF_Param_SLIDER, "Left", nullptr, 0, 0},
-    {PF_Param_SLIDER, "Right", nullptr, 0, 0},
-    {PF_Param_GROUP_END, "", nullptr, 0, 0},
-    {PF_Param_POPUP, "Content Order", "On Top|Behind", 1, 2},
-};
-
-TEST_F(MountBoxTest, ParamsSetupDeclaresTheSeventeenParametersInOrder) {
-    EXPECT_EQ(send(PF_Cmd_PARAMS_SETUP), PF_Err_NONE);
-    EXPECT_EQ(host->outData().num_params, 18);
-    const CommandLog& log = host->lastCommand();
-    ASSERT_EQ(log.addParams.size(), std::size(kParamTable));
-    for (std::size_t i = 0; i < std::size(kParamTable); ++i) {
-        const int index = static_cast<int>(i) + 1;
-        const ParamRow& row = kParamTable[i];
-        const AddParamCall& call = log.addParams[i];
-        SCOPED_TRACE(std::to_string(index) + " " + row.name);
-        EXPECT_EQ(call.index, -1);
-        EXPECT_EQ(call.result, PF_Err_NONE);
-        PF_ParamDef expected = expectedRecord(index, row);
-        if (row.type == PF_Param_POPUP) {
-            EXPECT_EQ(host->params().at(index).choices, row.choices);
-            expected.u.pd.u.namesptr = call.def.u.pd.u.namesptr;  // compared as text above
-        }
-        // Every byte: the named fields as in the table, everything else zero.
-        EXPECT_EQ(std::memcmp(&call.def, &expected, sizeof expected), 0);
-        EXPECT_EQ(call.def.param_type, expected.param_type);
-        EXPECT_STREQ(call.def.name, expected.name);
-        EXPECT_EQ(call.def.uu.id, index);
-        EXPECT_EQ(call.def.flags, expected.flags);
-    }
-    EXPECT_EQ(host->params().count(), 18);
-}
-
-TEST_F(MountBoxTest, AFailingAddParamEndsParamsSetupWithItsError) {
-    constexpr PF_Err kRefused = PF_Err_OUT_OF_MEMORY;
-    host->failAddParam(3, kRefused);
-    EXPECT_EQ(send(PF_Cmd_PARAMS_SETUP), kRefused);
-    EXPECT_EQ(host->lastCommand().addParams.size(), 3u);
-    EXPECT_EQ(host->outData().num_params, 18);
-}
+INSTANTIATE_TEST_SUITE_P(Deliverables, EffectCommandsTest, ::testing::ValuesIn(kEffects),
+                         [](const ::testing::TestParamInfo<Effect>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace Brightloom::EffectHost
