@@ -19,6 +19,9 @@ namespace {
 std::atomic<BLWglGetExtensionsStringARB> storedGetExtensionsString{nullptr};
 std::atomic<BLWglCreateContextAttribsARB> storedCreateContextAttribs{nullptr};
 
+// Names tried for a window class before giving up; each unload without setdown leaves a few names taken.
+constexpr int kClassNameAttempts = 4096;
+
 [[noreturn]] void fail() { throw AESDK_OpenGL_Fault(1); }
 
 void noteLastError() { static_cast<void>(GetLastError()); }
@@ -122,12 +125,6 @@ bool AEOpenGLContext::makeCurrent() {
 }
 
 HWND AEOpenGLContext::createWindow() {
-    // Read and increment are separate steps: two constructors at once may read the same counter, but their
-    // names still differ by the address part.
-    const int32_t counter = windowClassCounter.load();
-    windowClassCounter.fetch_add(1);
-    windowClassName = "AEOpenGL_Win_Class" + windowClassName + "_" + std::to_string(counter);
-
     WNDCLASSEXA windowClass{};
     windowClass.cbSize = sizeof(WNDCLASSEXA);
     windowClass.style = CS_HREDRAW | CS_VREDRAW;
@@ -135,8 +132,21 @@ HWND AEOpenGLContext::createWindow() {
     windowClass.hInstance = GetModuleHandleA(nullptr);
     windowClass.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));  // IDC_ARROW, in its ANSI form
     windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-    windowClass.lpszClassName = windowClassName.c_str();
-    if (RegisterClassExA(&windowClass) == 0) fail();
+
+    // Classes of a copy of this module that was unloaded without global setdown stay registered (see
+    // releaseAtUnload), and the counter of a copy loaded again starts from 0: a name already taken that way is
+    // passed over for the next number.
+    const std::string addressPart = windowClassName;
+    for (int attempt = 1;; ++attempt) {
+        // Read and increment are separate steps: two constructors at once may read the same counter, but their
+        // names still differ by the address part.
+        const int32_t counter = windowClassCounter.load();
+        windowClassCounter.fetch_add(1);
+        windowClassName = "AEOpenGL_Win_Class" + addressPart + "_" + std::to_string(counter);
+        windowClass.lpszClassName = windowClassName.c_str();
+        if (RegisterClassExA(&windowClass) != 0) break;
+        if (GetLastError() != ERROR_CLASS_ALREADY_EXISTS || attempt == kClassNameAttempts) fail();
+    }
     classInstance = windowClass.hInstance;
     classRegistered = true;
 

@@ -41,7 +41,7 @@ public:
     HWND windowHandle() const { return window; }
     const std::string& windowClass() const { return windowClassName; }
 
-    // Numbers the window classes registered by the process; never reset.
+    // Numbers the window classes registered by this copy of the module; never reset while it is loaded.
     static std::atomic<int32_t> windowClassCounter;
 
 private:

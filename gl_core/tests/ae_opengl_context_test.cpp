@@ -67,6 +67,27 @@ TEST_F(AEOpenGLContextTest, TwoContextsAtTheSameAddressDifferInTheCounter) {
     EXPECT_EQ(secondName, expectedClassName(storage, counter + 1));
 }
 
+TEST_F(AEOpenGLContextTest, PassesOverANameLeftRegisteredByAnEarlierLoad) {
+    // A copy of the module unloaded without setdown left this name registered; the counter of the copy loaded
+    // again has started from the same number.
+    alignas(AEOpenGLContext) unsigned char storage[sizeof(AEOpenGLContext)]{};
+    const int32_t counter = AEOpenGLContext::windowClassCounter;
+    const std::string leftName = expectedClassName(storage, counter);
+    WNDCLASSEXA leftClass{};
+    leftClass.cbSize = sizeof(WNDCLASSEXA);
+    leftClass.lpfnWndProc = DefWindowProcA;
+    leftClass.hInstance = GetModuleHandleA(nullptr);
+    leftClass.lpszClassName = leftName.c_str();
+    ASSERT_NE(RegisterClassExA(&leftClass), 0);
+
+    auto* context = new (storage) AEOpenGLContext(nullptr);
+    const std::string name = context->windowClass();
+    context->~AEOpenGLContext();
+
+    EXPECT_EQ(name, expectedClassName(storage, counter + 1));
+    EXPECT_TRUE(UnregisterClassA(leftName.c_str(), leftClass.hInstance));
+}
+
 // Each failure point throws code 1 and releases class, window, device context and GL context it had made.
 struct FailurePoint {
     const char* label;
