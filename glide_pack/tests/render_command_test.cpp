@@ -48,8 +48,8 @@ protected:
     void SetUp() override {
         wglMakeCurrent(nullptr, nullptr);
         win32gl_reset_controls();
+        useCanvas(8, 6);  // first: every command goes out with the output world
         ASSERT_EQ(send(PF_Cmd_GLOBAL_SETUP), PF_Err_NONE);
-        useCanvas(8, 6);
     }
     void TearDown() override {
         win32gl_reset_controls();
