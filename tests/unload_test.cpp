@@ -167,12 +167,12 @@ TEST_P(UnloadTest, ThirtyCyclesWithoutGlobalSetdownLeaveNoObjectAndNoMemoryBehin
     const LiveObjects before = LiveObjects::now();
     cycle(hostContext);
     EXPECT_EQ(LiveObjects::now(), before) << "after cycle 1";
-    const std::int64_t afterFirst = anonymousResidentKiB();
+    [[maybe_unused]] const std::int64_t afterFirst = anonymousResidentKiB();
     for (int number = 2; number <= kCycles && !HasFailure(); ++number) {
         cycle(hostContext);
         EXPECT_EQ(LiveObjects::now(), before) << "after cycle " << number;
     }
-    const std::int64_t afterLast = anonymousResidentKiB();
+    [[maybe_unused]] const std::int64_t afterLast = anonymousResidentKiB();
 #ifndef __SANITIZE_ADDRESS__  // the sanitizer's allocator holds freed memory back in its quarantine
     EXPECT_LE(afterLast - afterFirst, kAllowedGrowthKiB)
         << "resident memory went from " << afterFirst << " KiB after the first cycle to " << afterLast
