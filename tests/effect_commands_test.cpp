@@ -183,8 +183,9 @@ TEST_P(EffectCommandsTest, ParamsSetupDeclaresEveryParameterToTheHost) {
     }
 }
 
+// The first, two middle and the last of the effect's adds; the loop's own cases are the GL core's unit test.
 TEST_P(EffectCommandsTest, AFailingAddParamEndsParamsSetupWithItsError) {
-    for (int failing : {3, 5}) {
+    for (int failing : {1, 3, 5, GetParam().paramCount - 1}) {
         SCOPED_TRACE(failing);
         host = std::make_unique<Host>(deliverable);
         host->failAddParam(failing, PF_Err_OUT_OF_MEMORY);

@@ -1,5 +1,4 @@
-// Parameter setup: the thirty-four definitions exactly as the host receives them, their groups, and the stop
-// at the first failing add-parameter call.
+// Parameter setup: the thirty-four definitions exactly as the host receives them and their groups.
 #include "glide_pack/commands.h"
 
 #include <gtest/gtest.h>
@@ -157,35 +156,6 @@ TEST(ParamsSetupTest, GroupsHoldNineFiveThreeAndSixParameters) {
     const std::vector<std::pair<std::string, int>> expected = {
         {"Transform", 9}, {"Wiggle", 5}, {"Lens Distortion", 3}, {"Color", 6}};
     EXPECT_EQ(groups, expected);
-}
-
-TEST(ParamsSetupTest, StopsAtTheFirstFailingAddAndReturnsItsError) {
-    struct Case {
-        int failingCall;
-        PF_Err error;
-    };
-    for (const Case& c : {Case{1, PF_Err_OUT_OF_MEMORY}, Case{5, PF_Err_INTERNAL_STRUCT_DAMAGED}, Case{20, 7},
-                          Case{34, PF_Err_OUT_OF_MEMORY}}) {
-        SCOPED_TRACE(c.failingCall);
-        EffectTestHost host;
-        host.added.clear();
-        host.failAddParamAt(c.failingCall, c.error);
-
-        EXPECT_EQ(ParamsSetup(host.inData(), host.outData()), c.error);
-        EXPECT_EQ(host.added.size(), std::size_t(c.failingCall));
-        EXPECT_EQ(host.outData()->num_params, 35);
-    }
-}
-
-TEST(ParamsSetupTest, HostWithoutItsCallbacksGetsAnError) {
-    EffectTestHost host;
-    host.added.clear();
-    PF_InData in = *host.inData();
-    in.inter.add_param = nullptr;
-    EXPECT_EQ(ParamsSetup(&in, host.outData()), PF_Err_INVALID_CALLBACK);
-    EXPECT_EQ(host.outData()->num_params, 35);
-    EXPECT_EQ(ParamsSetup(nullptr, host.outData()), PF_Err_BAD_CALLBACK_PARAM);
-    EXPECT_TRUE(host.added.empty());
 }
 
 }  // namespace

@@ -1,5 +1,4 @@
-// Parameter setup through the entry point: the seventeen definitions exactly as the host receives them,
-// and the stop at the first failing add-parameter call.
+// Parameter setup through the entry point: the seventeen definitions exactly as the host receives them.
 #include "mount_box/entry_point.h"
 #include "tests/effect_test_host.h"
 
@@ -98,29 +97,6 @@ TEST(ParamsSetupTest, DeclaresTheSeventeenParametersInOrderAsTheHostReceivesThem
     }
     // Names go through the host's string copy; the two group ends keep theirs empty.
     EXPECT_EQ(host.stringCopies, 15);
-}
-
-TEST(ParamsSetupTest, StopsAtTheFirstFailingAddAndReturnsItsError) {
-    struct Case {
-        int failingCall;
-        PF_Err error;
-    };
-    for (const Case& c : {Case{1, PF_Err_OUT_OF_MEMORY}, Case{3, PF_Err_INTERNAL_STRUCT_DAMAGED}, Case{17, 7}}) {
-        SCOPED_TRACE(c.failingCall);
-        EffectTestHost host;
-        host.failAddParamAt(c.failingCall, c.error);
-
-        EXPECT_EQ(paramsSetup(host), c.error);
-        EXPECT_EQ(host.added.size(), size_t(c.failingCall));
-        EXPECT_EQ(host.outData()->num_params, 18);
-    }
-}
-
-TEST(ParamsSetupTest, HostWithoutItsCallbacksGetsAnError) {
-    EffectTestHost host;
-    host.inData()->inter.add_param = nullptr;
-    EXPECT_EQ(paramsSetup(host), PF_Err_INVALID_CALLBACK);
-    EXPECT_EQ(host.outData()->num_params, 18);
 }
 
 }  // namespace
