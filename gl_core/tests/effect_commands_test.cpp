@@ -1,9 +1,10 @@
 // The commands every effect answers alike, without GL: the about text for any version, the hand-over of each
-// host command, the frame of parameter setup, and the life of an effect's one
+// host command, records the host left out, the frame of parameter setup, and the life of an effect's one
 // renderer across setdown and a later setup.
 #include "gl_core/effect_commands.h"
 
 #include <host_api/suites.h>
+#include <win32_gl/test_control.h>
 
 #include <gtest/gtest.h>
 
@@ -139,6 +140,7 @@ protected:
         seenOutput = nullptr;
         ownResult = PF_Err_NONE;
         renderThrows = false;
+        win32gl_reset_controls();
     }
     PF_Err run(PF_Cmd cmd) { return core::runHostCommand(kTestEffect, cmd, &in, &out, params, &output); }
 
@@ -180,12 +182,28 @@ TEST_F(RunHostCommandTest, EveryOtherCommandDoesNothing) {
         EXPECT_TRUE(calls.empty()) << cmd;
         EXPECT_EQ(std::memcmp(&out, &untouched, sizeof out), 0) << cmd;
     }
+    // Not even a look at the current context.
+    for (const char* function : {"wglGetCurrentContext", "wglMakeCurrent", "RegisterClassExA"})
+        EXPECT_EQ(win32gl_call_count(function), 0) << function;
 }
 
 TEST_F(RunHostCommandTest, AboutShowsTheEffectsNameAndVersion) {
     AnsiHost host;
     EXPECT_EQ(core::runHostCommand(kTestEffect, PF_Cmd_ABOUT, &host.in, &host.out, nullptr, nullptr), PF_Err_NONE);
     EXPECT_STREQ(host.out.return_msg, "Test Effect v2.3\rTest Effect");
+    EXPECT_TRUE(calls.empty());
+}
+
+// Records the host left out are refused before anything is asked of it.
+TEST_F(RunHostCommandTest, MissingRecordsAreRefused) {
+    AnsiHost host;
+    EXPECT_EQ(core::runHostCommand(kTestEffect, PF_Cmd_ABOUT, &host.in, nullptr, nullptr, nullptr),
+              PF_Err_BAD_CALLBACK_PARAM);
+    EXPECT_EQ(core::runHostCommand(kTestEffect, PF_Cmd_GLOBAL_SETUP, nullptr, nullptr, nullptr, nullptr),
+              PF_Err_BAD_CALLBACK_PARAM);
+    host.in.pica_basicP = nullptr;
+    EXPECT_EQ(core::runHostCommand(kTestEffect, PF_Cmd_ABOUT, &host.in, &host.out, nullptr, nullptr),
+              PF_Err_BAD_CALLBACK_PARAM);
     EXPECT_TRUE(calls.empty());
 }
 
