@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+bool effect_test::effectRendererExists() { return Brightloom::MountBox::compositeRenderer != nullptr; }
+
 namespace {
 
 using Brightloom::MountBox::AEOpenGLContext;
@@ -227,26 +229,6 @@ TEST_F(EntryPointTest, SetupAfterSetdownMakesTheEffectWorkAgain) {
         EXPECT_EQ(LiveObjects::now(), before);
         EXPECT_EQ(call(PF_Cmd_RENDER), PF_Err_INTERNAL_STRUCT_DAMAGED) << "no root after setdown";
     }
-}
-
-// The renderer lives from setup (or load) to setdown: setdown deletes it, also when its root context cannot
-// be made current, and the next setup makes a new one.
-TEST_F(EntryPointTest, SetdownDeletesTheRendererAndSetupMakesANewOne) {
-    using Brightloom::MountBox::compositeRenderer;
-    for (bool rootFails : {false, true}) {
-        SCOPED_TRACE(rootFails ? "root cannot be made current" : "root current");
-        ASSERT_EQ(call(PF_Cmd_GLOBAL_SETUP), PF_Err_NONE);
-        ASSERT_NE(compositeRenderer, nullptr);
-        EXPECT_EQ(call(PF_Cmd_RENDER), PF_Err_NONE);
-        if (rootFails) win32gl_fail_call("wglMakeCurrent", 1);
-        EXPECT_EQ(call(PF_Cmd_GLOBAL_SETDOWN), PF_Err_NONE);
-        EXPECT_EQ(compositeRenderer, nullptr);
-        win32gl_reset_controls();
-        EXPECT_EQ(call(PF_Cmd_RENDER), PF_Err_INTERNAL_STRUCT_DAMAGED) << "nothing to render with after setdown";
-    }
-    ASSERT_EQ(call(PF_Cmd_GLOBAL_SETUP), PF_Err_NONE);
-    EXPECT_NE(compositeRenderer, nullptr);
-    EXPECT_EQ(call(PF_Cmd_RENDER), PF_Err_NONE);
 }
 
 TEST_F(EntryPointTest, RendersOnSeveralThreadsAtOnceAllSucceed) {
