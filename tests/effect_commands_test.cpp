@@ -75,10 +75,14 @@ TEST_P(EffectCommandsTest, UnhandledCommandsDoNothingAndReturnNoError) {
     std::vector<PF_Cmd> commands{2, 5, 6, 7, 8, 9, 10, -1, -2, -1000, INT_MIN, 1000, INT_MAX};
     for (PF_Cmd command = 12; command <= 40; ++command)
         commands.push_back(command);
-    host->setGlBeforeCommand(GlBeforeCommand::HostContext);
+    // The host's context is made current once, so that any switch or context made by the effect is counted.
+    ASSERT_TRUE(host->glContext().makeCurrent());
+    win32gl_reset_controls();
     const PF_OutData fresh = Host::freshOutData();
     for (PF_Cmd command : commands) {
         EXPECT_EQ(send(command), PF_Err_NONE) << command;
+        for (const char* function : {"wglMakeCurrent", "RegisterClassExA"})
+            EXPECT_EQ(win32gl_call_count(function), 0) << command << ": " << function;
         const CommandLog& log = host->lastCommand();
         EXPECT_EQ(std::memcmp(&host->outData(), &fresh, sizeof fresh), 0) << command;
         EXPECT_TRUE(log.acquisitions.empty() && log.addParams.empty() && log.checkouts.empty() &&
@@ -183,8 +187,9 @@ TEST_P(EffectCommandsTest, ParamsSetupDeclaresEveryParameterToTheHost) {
     }
 }
 
+// The first, two middle and the last of the effect's adds; the loop's own cases are the GL core's unit test.
 TEST_P(EffectCommandsTest, AFailingAddParamEndsParamsSetupWithItsError) {
-    for (int failing : {3, 5}) {
+    for (int failing : {1, 3, 5, GetParam().paramCount - 1}) {
         SCOPED_TRACE(failing);
         host = std::make_unique<Host>(deliverable);
         host->failAddParam(failing, PF_Err_OUT_OF_MEMORY);

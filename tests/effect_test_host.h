@@ -20,6 +20,9 @@ namespace effect_test {
 using render_test::Pixel;
 using render_test::TestWorld;
 
+// Whether the effect's one renderer exists now; each effect's test program defines it.
+bool effectRendererExists();
+
 class EffectTestHost {
 public:
     // Declares the parameters through the effect's parameter setup, which must succeed.

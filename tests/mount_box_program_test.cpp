@@ -1,4 +1,5 @@
-// The effect_host program on BLMountBox.so, as the README's command runs it.
+// The effect_host program on BLMountBox.so, as the README's command runs it: what BL Mount Box alone does with
+// it (layers from files, names for parameters, half resolution, its ranges, a layer too large).
 #include "effect_host/driver_limits.h"
 #include "effect_host/png_io.h"
 #include "effect_host/testing/blank_png.h"
@@ -16,38 +17,6 @@ using Testing::ProgramRun;
 using Testing::quoted;
 
 ProgramRun runProgram(const std::string& arguments) { return Testing::runProgram(EFFECT_HOST_PROGRAM, arguments); }
-
-TEST(MountBoxProgram, InfoShowsRegistrationAboutAndParameters) {
-    const ProgramRun run = runProgram("info " + quoted(BL_MOUNT_BOX_PATH));
-    EXPECT_EQ(run.status, 0) << run.output;
-    const char* expected[] = {
-        "   2  name  \"BL Mount Box\"\n",
-        "  12  eMNA  \"BL_Mount_Box\"\n",
-        "GLOBAL_SETUP: result 0\n  my_version 0x80001, out_flags 0x0, out_flags2 0x0\n",
-        "ABOUT: result 0\n  BL Mount Box v1.0\n  BL Mount Box\n",
-        "PARAMS_SETUP: result 0\n  num_params 18\n",
-        "    5  SLIDER        \"Top\"  value 0, default 0, valid -2000..2000, slider 0..500\n",
-        "   17  POPUP         \"Content Order\"  value 1, default 1, 2 choices \"On Top|Behind\"  flags 0x40\n",
-        "      5  Margin/Top            slider        a whole number from -2000 to 2000; default 0\n",
-        "     12  Content Inset/Top     slider        a whole number from 0 to 2000; default 0\n",
-        "     17  Content Order         popup         \"On Top\" (1) or \"Behind\" (2); default On Top\n",
-        "GLOBAL_SETDOWN: result 0\n",
-    };
-    for (const char* line : expected)
-        EXPECT_NE(run.output.find(line), std::string::npos) << "missing: " << line << "\nin:\n" << run.output;
-    EXPECT_EQ(run.output.find("manners"), std::string::npos) << run.output;
-}
-
-TEST(MountBoxProgram, RenderWritesAnImageOfTheCanvasSize) {
-    const Testing::ScratchFolder scratch;
-    const std::string out = scratch.file("render.png");
-    const ProgramRun run =
-        runProgram("render " + quoted(BL_MOUNT_BOX_PATH) + " --size 32x16 --param 17=Behind --out " + quoted(out));
-    ASSERT_EQ(run.status, 0) << run.output;
-    const World image = readPng(out);
-    EXPECT_EQ(image.width(), 32);
-    EXPECT_EQ(image.height(), 16);
-}
 
 // A frame image whose corners, bands and middle have distinct colours, and a two-colour content image, in
 // the test's own folder.

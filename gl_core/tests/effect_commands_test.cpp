@@ -1,8 +1,10 @@
 // The commands every effect answers alike, without GL: the about text for any version, the hand-over of each
-// host command, and the life of an effect's one renderer across setdown and a later setup.
+// host command, records the host left out, the frame of parameter setup, and the life of an effect's one
+// renderer across setdown and a later setup.
 #include "gl_core/effect_commands.h"
 
 #include <host_api/suites.h>
+#include <win32_gl/test_control.h>
 
 #include <gtest/gtest.h>
 
@@ -138,6 +140,7 @@ protected:
         seenOutput = nullptr;
         ownResult = PF_Err_NONE;
         renderThrows = false;
+        win32gl_reset_controls();
     }
     PF_Err run(PF_Cmd cmd) { return core::runHostCommand(kTestEffect, cmd, &in, &out, params, &output); }
 
@@ -179,6 +182,9 @@ TEST_F(RunHostCommandTest, EveryOtherCommandDoesNothing) {
         EXPECT_TRUE(calls.empty()) << cmd;
         EXPECT_EQ(std::memcmp(&out, &untouched, sizeof out), 0) << cmd;
     }
+    // Not even a look at the current context.
+    for (const char* function : {"wglGetCurrentContext", "wglMakeCurrent", "RegisterClassExA"})
+        EXPECT_EQ(win32gl_call_count(function), 0) << function;
 }
 
 TEST_F(RunHostCommandTest, AboutShowsTheEffectsNameAndVersion) {
@@ -186,6 +192,104 @@ TEST_F(RunHostCommandTest, AboutShowsTheEffectsNameAndVersion) {
     EXPECT_EQ(core::runHostCommand(kTestEffect, PF_Cmd_ABOUT, &host.in, &host.out, nullptr, nullptr), PF_Err_NONE);
     EXPECT_STREQ(host.out.return_msg, "Test Effect v2.3\rTest Effect");
     EXPECT_TRUE(calls.empty());
+}
+
+// Records the host left out are refused before anything is asked of it.
+TEST_F(RunHostCommandTest, MissingRecordsAreRefused) {
+    AnsiHost host;
+    EXPECT_EQ(core::runHostCommand(kTestEffect, PF_Cmd_ABOUT, &host.in, nullptr, nullptr, nullptr),
+              PF_Err_BAD_CALLBACK_PARAM);
+    EXPECT_EQ(core::runHostCommand(kTestEffect, PF_Cmd_GLOBAL_SETUP, nullptr, nullptr, nullptr, nullptr),
+              PF_Err_BAD_CALLBACK_PARAM);
+    host.in.pica_basicP = nullptr;
+    EXPECT_EQ(core::runHostCommand(kTestEffect, PF_Cmd_ABOUT, &host.in, &host.out, nullptr, nullptr),
+              PF_Err_BAD_CALLBACK_PARAM);
+    EXPECT_TRUE(calls.empty());
+}
+
+// A table of three declarations of the test's own; the effects' tables are each effect's parameter setup test.
+struct TestDeclaration {
+    int index;
+    PF_ParamType type;
+    const char* name;
+};
+constexpr TestDeclaration kDeclarations[] = {
+    {1, PF_Param_LAYER, "Layer"}, {2, PF_Param_GROUP_START, "Group"}, {3, PF_Param_GROUP_END, nullptr}};
+void fillNothing(const TestDeclaration&, PF_ParamDef&) {}
+
+// A host whose add_param records each definition and fails at the nth call with a chosen error.
+class ParamsSetupCommandTest : public testing::Test {
+protected:
+    void SetUp() override {
+        added.clear();
+        failingCall = 0;
+        utils.ansi.strcpy = [](A_char* destination, const A_char* source) { return std::strcpy(destination, source); };
+        in.utils = &utils;
+        in.inter.add_param = &addParam;
+        out.num_params = -1;
+    }
+    PF_Err setup(PF_InData* in_data) {
+        return core::paramsSetupCommand(in_data, &out, kDeclarations, &fillNothing);
+    }
+
+    static PF_Err addParam(PF_ProgPtr, PF_ParamIndex, PF_ParamDefPtr def) {
+        added.push_back(*def);
+        return static_cast<int>(added.size()) == failingCall ? failingError : PF_Err_NONE;
+    }
+    static inline std::vector<PF_ParamDef> added;
+    static inline int failingCall = 0;
+    static inline PF_Err failingError = PF_Err_NONE;
+
+    PF_UtilCallbacks utils{};
+    PF_InData in{};
+    PF_OutData out{};
+};
+
+TEST_F(ParamsSetupCommandTest, StopsAtTheFirstFailingAddAndReturnsItsError) {
+    struct Case {
+        int failingCall;
+        PF_Err error;
+    };
+    // The first, a middle and the last add; the last error is one the host made up.
+    for (const Case& c : {Case{1, PF_Err_OUT_OF_MEMORY}, Case{2, PF_Err_INTERNAL_STRUCT_DAMAGED}, Case{3, 7}}) {
+        SCOPED_TRACE(c.failingCall);
+        added.clear();
+        failingCall = c.failingCall;
+        failingError = c.error;
+        out.num_params = -1;
+
+        EXPECT_EQ(setup(&in), c.error);
+        EXPECT_EQ(added.size(), std::size_t(c.failingCall));
+        EXPECT_EQ(out.num_params, 4) << "the effect's own layer and three declarations";
+    }
+}
+
+// num_params is written first; without the callbacks nothing is added.
+TEST_F(ParamsSetupCommandTest, HostWithoutItsCallbacksGetsAnError) {
+    struct Case {
+        const char* missing;
+        void (*remove)(PF_InData&, PF_UtilCallbacks&);
+    };
+    const Case cases[] = {
+        {"add_param", [](PF_InData& in, PF_UtilCallbacks&) { in.inter.add_param = nullptr; }},
+        {"utility callbacks", [](PF_InData& in, PF_UtilCallbacks&) { in.utils = nullptr; }},
+        {"strcpy", [](PF_InData&, PF_UtilCallbacks& utils) { utils.ansi.strcpy = nullptr; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.missing);
+        SetUp();
+        c.remove(in, utils);
+        EXPECT_EQ(setup(&in), PF_Err_INVALID_CALLBACK);
+        EXPECT_EQ(out.num_params, 4);
+        EXPECT_TRUE(added.empty());
+    }
+}
+
+TEST_F(ParamsSetupCommandTest, MissingRecordsAreRefused) {
+    EXPECT_EQ(setup(nullptr), PF_Err_BAD_CALLBACK_PARAM);
+    EXPECT_EQ(out.num_params, -1);
+    EXPECT_EQ(core::paramsSetupCommand(&in, nullptr, kDeclarations, &fillNothing), PF_Err_BAD_CALLBACK_PARAM);
+    EXPECT_TRUE(added.empty());
 }
 
 }  // namespace

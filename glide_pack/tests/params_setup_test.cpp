@@ -1,5 +1,4 @@
-// Parameter setup: the thirty-four definitions exactly as the host receives them, their groups, and the stop
-// at the first failing add-parameter call.
+// Parameter setup: the thirty-four definitions exactly as the host receives them and their groups.
 #include "glide_pack/commands.h"
 
 #include <gtest/gtest.h>
@@ -9,27 +8,16 @@
 #include <vector>
 
 #include "tests/effect_test_host.h"
+#include "tests/expected_definitions.h"
 
 namespace Brightloom::GlidePack {
 namespace {
 
 using effect_test::EffectTestHost;
 
-// The definition the host should receive, built field by field from a zeroed record; strings that the record
-// points at are kept beside it and compared as text.
-struct Expected {
-    PF_ParamDef def;
-    std::string text;  // popup choices or checkbox label
-};
+using Expected = effect_test::ExpectedDefinition;
 
-Expected base(int id, PF_ParamType type, const char* name) {
-    Expected e;
-    std::memset(&e.def, 0, sizeof e.def);
-    e.def.uu.id = id;
-    e.def.param_type = type;
-    std::strcpy(e.def.name, name);
-    return e;
-}
+Expected base(int id, PF_ParamType type, const char* name) { return effect_test::expectedBase(id, type, name); }
 Expected groupEnd(int id) { return base(id, PF_Param_GROUP_END, ""); }
 Expected popup(int id, const char* name, int choices, int dephault, const char* names) {
     Expected e = base(id, PF_Param_POPUP, name);
@@ -114,26 +102,7 @@ TEST(ParamsSetupTest, DeclaresTheThirtyFourParametersInOrderAsTheHostReceivesThe
     EXPECT_EQ(ParamsSetup(host.inData(), host.outData()), PF_Err_NONE);
     EXPECT_EQ(host.outData()->num_params, 35);
 
-    const std::vector<Expected> expected = expectedDefinitions();
-    ASSERT_EQ(host.added.size(), expected.size());
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        PF_ParamDef actual = host.added[i];
-        const Expected& e = expected[i];
-        SCOPED_TRACE(std::to_string(i + 1) + " " + e.def.name);
-        EXPECT_STREQ(actual.name, e.def.name);
-        EXPECT_EQ(actual.param_type, e.def.param_type);
-        if (actual.param_type == PF_Param_POPUP) {
-            ASSERT_NE(actual.u.pd.u.namesptr, nullptr);
-            EXPECT_EQ(std::string(actual.u.pd.u.namesptr), e.text);
-            actual.u.pd.u.namesptr = nullptr;  // compared as text; every other byte below
-        }
-        if (actual.param_type == PF_Param_CHECKBOX) {
-            ASSERT_NE(actual.u.bd.u.nameptr, nullptr);
-            EXPECT_EQ(std::string(actual.u.bd.u.nameptr), e.text);
-            actual.u.bd.u.nameptr = nullptr;
-        }
-        EXPECT_EQ(std::memcmp(&actual, &e.def, sizeof actual), 0) << "a field differs from the table";
-    }
+    effect_test::expectDefinitions(host.added, expectedDefinitions());
 }
 
 // What the host shows as the contents of each group: the parameters between its start and its end.
@@ -157,35 +126,6 @@ TEST(ParamsSetupTest, GroupsHoldNineFiveThreeAndSixParameters) {
     const std::vector<std::pair<std::string, int>> expected = {
         {"Transform", 9}, {"Wiggle", 5}, {"Lens Distortion", 3}, {"Color", 6}};
     EXPECT_EQ(groups, expected);
-}
-
-TEST(ParamsSetupTest, StopsAtTheFirstFailingAddAndReturnsItsError) {
-    struct Case {
-        int failingCall;
-        PF_Err error;
-    };
-    for (const Case& c : {Case{1, PF_Err_OUT_OF_MEMORY}, Case{5, PF_Err_INTERNAL_STRUCT_DAMAGED}, Case{20, 7},
-                          Case{34, PF_Err_OUT_OF_MEMORY}}) {
-        SCOPED_TRACE(c.failingCall);
-        EffectTestHost host;
-        host.added.clear();
-        host.failAddParamAt(c.failingCall, c.error);
-
-        EXPECT_EQ(ParamsSetup(host.inData(), host.outData()), c.error);
-        EXPECT_EQ(host.added.size(), std::size_t(c.failingCall));
-        EXPECT_EQ(host.outData()->num_params, 35);
-    }
-}
-
-TEST(ParamsSetupTest, HostWithoutItsCallbacksGetsAnError) {
-    EffectTestHost host;
-    host.added.clear();
-    PF_InData in = *host.inData();
-    in.inter.add_param = nullptr;
-    EXPECT_EQ(ParamsSetup(&in, host.outData()), PF_Err_INVALID_CALLBACK);
-    EXPECT_EQ(host.outData()->num_params, 35);
-    EXPECT_EQ(ParamsSetup(nullptr, host.outData()), PF_Err_BAD_CALLBACK_PARAM);
-    EXPECT_TRUE(host.added.empty());
 }
 
 }  // namespace

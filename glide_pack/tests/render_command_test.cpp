@@ -1,5 +1,5 @@
 // The render command through EntryPointFunc, called in-process with the test host: the road's failures
-// (nothing set up, no context, no memory for the read-back, a target layer that cannot be read), what each
+// (no context, no memory for the read-back, a target layer that cannot be read), what each
 // leaves behind in GL, target layers that are missing, renders of changing sizes and a long run of renders.
 #include "glide_pack/entry_point.h"
 
@@ -16,6 +16,8 @@
 #include "gl_core/context_registry.h"
 #include "glide_pack/param_indices.h"
 #include "glide_pack/transition_renderer.h"
+
+bool effect_test::effectRendererExists() { return Brightloom::GlidePack::transitionRenderer != nullptr; }
 
 namespace Brightloom::GlidePack {
 namespace {
@@ -215,44 +217,6 @@ TEST_F(RenderCommandTest, MissingRecordsAreRefused) {
               PF_Err_BAD_CALLBACK_PARAM);
     EXPECT_EQ(EntryPointFunc(PF_Cmd_RENDER, host.inData(), host.outData(), host.params(), nullptr, nullptr),
               PF_Err_BAD_CALLBACK_PARAM);
-}
-
-// A setup after a setdown makes a new renderer; without setup there is none, and the render touches no GL.
-TEST_F(RenderCommandTest, SetupAfterSetdownMakesANewRenderer) {
-    for (int round = 0; round < 3; ++round) {
-        SCOPED_TRACE(round);
-        host.setFloat(kParamProgress, 100);
-        EXPECT_EQ(send(PF_Cmd_RENDER), PF_Err_NONE);
-        EXPECT_TRUE(outputIs(*target));
-        ASSERT_EQ(send(PF_Cmd_GLOBAL_SETDOWN), PF_Err_NONE);
-        EXPECT_EQ(transitionRenderer, nullptr);
-        win32gl_reset_controls();
-        EXPECT_EQ(send(PF_Cmd_RENDER), PF_Err_INTERNAL_STRUCT_DAMAGED);
-        EXPECT_EQ(win32gl_call_count("wglMakeCurrent"), 0);
-        ASSERT_EQ(send(PF_Cmd_GLOBAL_SETUP), PF_Err_NONE);
-        EXPECT_NE(transitionRenderer, nullptr);
-    }
-}
-
-// When the root cannot be made current at setdown, no GL call may go to whatever context is current instead:
-// the renderer is dropped without one, its objects go with the contexts, and a later setup starts afresh.
-TEST_F(RenderCommandTest, SetdownWithoutTheRootCurrentDropsTheRendererAndALaterSetupRendersAgain) {
-    host.setFloat(kParamProgress, 0);
-    ASSERT_EQ(send(PF_Cmd_RENDER), PF_Err_NONE);
-    const int contextsBefore = win32gl_live_gl_contexts();
-    win32gl_fail_call("wglMakeCurrent", 1);
-    render_test::GLCallRecorder recorder;
-    EXPECT_EQ(send(PF_Cmd_GLOBAL_SETDOWN), PF_Err_NONE);
-    for (const char* call : {"glDeleteProgram", "glDeleteVertexArrays", "glDeleteBuffers"})
-        EXPECT_EQ(recorder.count(call), 0) << call;
-    EXPECT_EQ(transitionRenderer, nullptr);
-    EXPECT_EQ(win32gl_live_gl_contexts(), contextsBefore - 2);
-    win32gl_reset_controls();
-
-    ASSERT_EQ(send(PF_Cmd_GLOBAL_SETUP), PF_Err_NONE);
-    host.setFloat(kParamProgress, 100);
-    EXPECT_EQ(send(PF_Cmd_RENDER), PF_Err_NONE);
-    EXPECT_TRUE(outputIs(*target));
 }
 
 }  // namespace

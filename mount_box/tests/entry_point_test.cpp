@@ -1,5 +1,6 @@
-// The entry point's commands, called directly with the in-process test host: dispatch, about, global setup
-// and setdown, and the render command's context handling, on real GL through the Win32/WGL stand-in.
+// The entry point's commands, called directly with the in-process test host: global setup and setdown, and
+// the render command's context handling, on real GL through the Win32/WGL stand-in. Dispatch, about and
+// missing records are the shared commands' unit test and the e2e suite over both effects.
 #include "gl_core/ae_opengl_context.h"
 #include "gl_core/tests/gl_error_recorder.h"
 #include "gl_core/tests/gl_test_support.h"
@@ -14,6 +15,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+bool effect_test::effectRendererExists() { return Brightloom::MountBox::compositeRenderer != nullptr; }
 
 namespace {
 
@@ -63,51 +66,6 @@ std::unique_ptr<AEOpenGLContext> makeHostContext() {
     auto context = std::make_unique<AEOpenGLContext>(nullptr);
     wglMakeCurrent(nullptr, nullptr);
     return context;
-}
-
-TEST_F(EntryPointTest, UnhandledCommandsReturnNoErrorAndTouchNothing) {
-    const PF_Cmd commands[] = {2, 5, 6, 7, 8, 9, 10, 12, 13, 14, 15, 23, 24, 25, 1000, -1, -100};
-    for (PF_Cmd cmd : commands) {
-        SCOPED_TRACE(cmd);
-        std::memset(host.outData(), 0xA5, sizeof *host.outData());
-        PF_OutData untouched;
-        std::memcpy(&untouched, host.outData(), sizeof untouched);
-
-        EXPECT_EQ(call(cmd), PF_Err_NONE);
-        EXPECT_EQ(std::memcmp(&untouched, host.outData(), sizeof untouched), 0);
-    }
-    for (const char* function : {"wglGetCurrentContext", "wglMakeCurrent", "RegisterClassExA"})
-        EXPECT_EQ(win32gl_call_count(function), 0) << function;
-    EXPECT_TRUE(host.acquired.empty());
-    EXPECT_TRUE(host.added.empty());
-}
-
-TEST_F(EntryPointTest, AboutWritesNameAndVersionAndReleasesTheAnsiSuite) {
-    EXPECT_EQ(call(PF_Cmd_ABOUT), PF_Err_NONE);
-    EXPECT_STREQ(host.outData()->return_msg, "BL Mount Box v1.0\rBL Mount Box");
-    const std::vector<EffectTestHost::SuiteCall> ansi = {{"PF ANSI Suite", 1}};
-    EXPECT_EQ(host.acquired, ansi);
-    EXPECT_EQ(host.released, ansi);
-}
-
-TEST_F(EntryPointTest, AboutWithoutTheAnsiSuiteReturns516AndLeavesTheMessage) {
-    host.refuseSuites = true;
-    std::strcpy(host.outData()->return_msg, "as the host gave it");
-
-    EXPECT_EQ(call(PF_Cmd_ABOUT), PF_Err_BAD_CALLBACK_PARAM);
-    EXPECT_STREQ(host.outData()->return_msg, "as the host gave it");
-    EXPECT_TRUE(host.released.empty());
-}
-
-TEST_F(EntryPointTest, MissingRecordsAreRefusedWithoutACrash) {
-    EXPECT_EQ(EntryPointFunc(PF_Cmd_ABOUT, host.inData(), nullptr, nullptr, nullptr, nullptr),
-              PF_Err_BAD_CALLBACK_PARAM);
-    EXPECT_EQ(EntryPointFunc(PF_Cmd_GLOBAL_SETUP, nullptr, nullptr, nullptr, nullptr, nullptr),
-              PF_Err_BAD_CALLBACK_PARAM);
-    EXPECT_EQ(EntryPointFunc(PF_Cmd_PARAMS_SETUP, nullptr, host.outData(), nullptr, nullptr, nullptr),
-              PF_Err_BAD_CALLBACK_PARAM);
-    host.inData()->pica_basicP = nullptr;
-    EXPECT_EQ(call(PF_Cmd_ABOUT), PF_Err_BAD_CALLBACK_PARAM);
 }
 
 // Global setup and setdown with nothing current, or with a context of the host current.
@@ -271,26 +229,6 @@ TEST_F(EntryPointTest, SetupAfterSetdownMakesTheEffectWorkAgain) {
         EXPECT_EQ(LiveObjects::now(), before);
         EXPECT_EQ(call(PF_Cmd_RENDER), PF_Err_INTERNAL_STRUCT_DAMAGED) << "no root after setdown";
     }
-}
-
-// The renderer lives from setup (or load) to setdown: setdown deletes it, also when its root context cannot
-// be made current, and the next setup makes a new one.
-TEST_F(EntryPointTest, SetdownDeletesTheRendererAndSetupMakesANewOne) {
-    using Brightloom::MountBox::compositeRenderer;
-    for (bool rootFails : {false, true}) {
-        SCOPED_TRACE(rootFails ? "root cannot be made current" : "root current");
-        ASSERT_EQ(call(PF_Cmd_GLOBAL_SETUP), PF_Err_NONE);
-        ASSERT_NE(compositeRenderer, nullptr);
-        EXPECT_EQ(call(PF_Cmd_RENDER), PF_Err_NONE);
-        if (rootFails) win32gl_fail_call("wglMakeCurrent", 1);
-        EXPECT_EQ(call(PF_Cmd_GLOBAL_SETDOWN), PF_Err_NONE);
-        EXPECT_EQ(compositeRenderer, nullptr);
-        win32gl_reset_controls();
-        EXPECT_EQ(call(PF_Cmd_RENDER), PF_Err_INTERNAL_STRUCT_DAMAGED) << "nothing to render with after setdown";
-    }
-    ASSERT_EQ(call(PF_Cmd_GLOBAL_SETUP), PF_Err_NONE);
-    EXPECT_NE(compositeRenderer, nullptr);
-    EXPECT_EQ(call(PF_Cmd_RENDER), PF_Err_NONE);
 }
 
 TEST_F(EntryPointTest, RendersOnSeveralThreadsAtOnceAllSucceed) {

@@ -1,38 +1,27 @@
-// Parameter setup through the entry point: the seventeen definitions exactly as the host receives them,
-// and the stop at the first failing add-parameter call.
+// Parameter setup through the entry point: the seventeen definitions exactly as the host receives them.
 #include "mount_box/entry_point.h"
 #include "tests/effect_test_host.h"
+#include "tests/expected_definitions.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <string>
+#include <vector>
 
 namespace {
 
 using effect_test::EffectTestHost;
 
-// The definition the host should receive, built field by field from a zeroed record.
-struct Expected {
-    PF_ParamDef def;
-    std::string choices;
-};
+using Expected = effect_test::ExpectedDefinition;
 
-Expected base(int id, PF_ParamType type, const char* name) {
-    Expected e;
-    std::memset(&e.def, 0, sizeof e.def);
-    e.def.uu.id = id;
-    e.def.param_type = type;
-    std::strcpy(e.def.name, name);
-    return e;
-}
+Expected base(int id, PF_ParamType type, const char* name) { return effect_test::expectedBase(id, type, name); }
 Expected popup(int id, const char* name, int choices, int dephault, const char* names) {
     Expected e = base(id, PF_Param_POPUP, name);
     e.def.flags = PF_ParamFlag_SUPERVISE;
     e.def.u.pd.value = dephault;
     e.def.u.pd.dephault = static_cast<A_short>(dephault);
     e.def.u.pd.num_choices = static_cast<A_short>(choices);
-    e.choices = names;
+    e.text = names;
     return e;
 }
 Expected layer(int id, const char* name) {
@@ -49,7 +38,7 @@ Expected slider(int id, const char* name, int validMin) {
     return e;
 }
 
-const Expected kExpected[] = {
+const std::vector<Expected> kExpected = {
     popup(1, "Frame Scale Type", 2, 1, "Stretch XY|Repeat XY"),
     layer(2, "Frame Layer"),
     layer(3, "Content Layer"),
@@ -81,46 +70,9 @@ TEST(ParamsSetupTest, DeclaresTheSeventeenParametersInOrderAsTheHostReceivesThem
     EffectTestHost host;
     EXPECT_EQ(paramsSetup(host), PF_Err_NONE);
     EXPECT_EQ(host.outData()->num_params, 18);
-    ASSERT_EQ(host.added.size(), std::size(kExpected));
-
-    for (size_t i = 0; i < std::size(kExpected); ++i) {
-        PF_ParamDef actual = host.added[i];
-        PF_ParamDef expected = kExpected[i].def;
-        SCOPED_TRACE(std::to_string(i + 1) + " " + expected.name);
-        EXPECT_STREQ(actual.name, expected.name);
-        EXPECT_EQ(actual.param_type, expected.param_type);
-        if (actual.param_type == PF_Param_POPUP) {
-            ASSERT_NE(actual.u.pd.u.namesptr, nullptr);
-            EXPECT_EQ(std::string(actual.u.pd.u.namesptr), kExpected[i].choices);
-            actual.u.pd.u.namesptr = nullptr;  // compared as text above; every other byte below
-        }
-        EXPECT_EQ(std::memcmp(&actual, &expected, sizeof actual), 0) << "a field differs from the table";
-    }
+    effect_test::expectDefinitions(host.added, kExpected);
     // Names go through the host's string copy; the two group ends keep theirs empty.
     EXPECT_EQ(host.stringCopies, 15);
-}
-
-TEST(ParamsSetupTest, StopsAtTheFirstFailingAddAndReturnsItsError) {
-    struct Case {
-        int failingCall;
-        PF_Err error;
-    };
-    for (const Case& c : {Case{1, PF_Err_OUT_OF_MEMORY}, Case{3, PF_Err_INTERNAL_STRUCT_DAMAGED}, Case{17, 7}}) {
-        SCOPED_TRACE(c.failingCall);
-        EffectTestHost host;
-        host.failAddParamAt(c.failingCall, c.error);
-
-        EXPECT_EQ(paramsSetup(host), c.error);
-        EXPECT_EQ(host.added.size(), size_t(c.failingCall));
-        EXPECT_EQ(host.outData()->num_params, 18);
-    }
-}
-
-TEST(ParamsSetupTest, HostWithoutItsCallbacksGetsAnError) {
-    EffectTestHost host;
-    host.inData()->inter.add_param = nullptr;
-    EXPECT_EQ(paramsSetup(host), PF_Err_INVALID_CALLBACK);
-    EXPECT_EQ(host.outData()->num_params, 18);
 }
 
 }  // namespace
