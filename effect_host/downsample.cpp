@@ -3,8 +3,8 @@
 #include "effect_host/host_error.h"
 
 #include <algorithm>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace Brightloom::EffectHost {

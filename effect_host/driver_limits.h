@@ -13,8 +13,8 @@ namespace Brightloom::EffectHost {
 class Host;
 class HostGlContext;
 
-constexpr int kDriverLargestSide = 16384;            // of a texture, a renderbuffer and the viewport
-constexpr int kDriverTallestFullWidthLayer = 6140;   // 16384 wide
+constexpr int kDriverLargestSide = 16384;           // of a texture, a renderbuffer and the viewport
+constexpr int kDriverTallestFullWidthLayer = 6140;  // 16384 wide
 constexpr int kDriverLargestSquareLayer = 10032;
 constexpr int kDriverCanvasSamples = 4;
 constexpr int kDriverTallestFullWidthCanvas = 8192;  // 16384 wide, in BL Mount Box's target

@@ -79,7 +79,7 @@ constexpr std::uint64_t kSectionAbsolute = 0xfff1;
 constexpr std::uint64_t kRelocationRelative = 8;           // R_X86_64_RELATIVE
 constexpr std::uint64_t kRelocationIndirectRelative = 37;  // R_X86_64_IRELATIVE
 #elif defined(__aarch64__) || defined(_M_ARM64)
-constexpr std::uint64_t kRelocationRelative = 1027;         // R_AARCH64_RELATIVE
+constexpr std::uint64_t kRelocationRelative = 1027;          // R_AARCH64_RELATIVE
 constexpr std::uint64_t kRelocationIndirectRelative = 1032;  // R_AARCH64_IRELATIVE
 #endif
 
@@ -92,8 +92,8 @@ std::string hex(std::uint64_t value) {
 bool powerOfTwo(std::uint64_t value) { return value != 0 && (value & (value - 1)) == 0; }
 
 bool namesString(std::uint64_t tag) {
-    return tag == kTagNeeded || tag == kTagSoName || tag == kTagRPath || tag == kTagRunPath ||
-           tag == kTagAuxiliary || tag == kTagFilter;
+    return tag == kTagNeeded || tag == kTagSoName || tag == kTagRPath || tag == kTagRunPath || tag == kTagAuxiliary ||
+           tag == kTagFilter;
 }
 
 // A list of functions that the loader calls when it loads or unloads a module.
@@ -272,8 +272,8 @@ private:
     template <class Through>
     void checkSymbol(std::uint64_t index, Through through) const {
         const std::string symbol = "dynamic symbol " + std::to_string(index);
-        const auto at = findFileOffset(required(kTagSymbols, "symbol table (DT_SYMTAB)") + index * kSymbolSize,
-                                       kSymbolSize);
+        const auto at =
+            findFileOffset(required(kTagSymbols, "symbol table (DT_SYMTAB)") + index * kSymbolSize, kSymbolSize);
         if (!at)
             fail(symbol + " lies outside the loadable segments (" + through() + ")");
         if (file_.read32(*at) >= stringsSize_)
@@ -284,8 +284,7 @@ private:
         const std::uint64_t type = file_.bytes_[*at + 4] & 0xf;
         const std::uint64_t address = file_.read64(*at + 8);
         if (section != 0 && section != kSectionAbsolute && type != kSymbolThreadLocal) {
-            if ((type == kSymbolFunction || type == kSymbolIndirectFunction) &&
-                !mapped(address, 1, kSegmentExecutable))
+            if ((type == kSymbolFunction || type == kSymbolIndirectFunction) && !mapped(address, 1, kSegmentExecutable))
                 fail(symbol + ", a function, lies at " + hex(address) + ", outside the module's code (" + through() +
                      ")");
             if (!mapped(address, 0, 0))

@@ -74,7 +74,8 @@ ElfFile ElfFile::read(const std::string& path) {
     return ElfFile(std::move(bytes), path);
 }
 
-ElfFile::ElfFile(std::vector<std::uint8_t> bytes, std::string label) : bytes_(std::move(bytes)), label_(std::move(label)) {
+ElfFile::ElfFile(std::vector<std::uint8_t> bytes, std::string label)
+    : bytes_(std::move(bytes)), label_(std::move(label)) {
     checkFileHeader();
     checkSegments();
     readSections();
@@ -110,10 +111,13 @@ void ElfFile::checkSegments() const {
     std::vector<Segment> segments;
     for (std::uint64_t i = 0; i < count; ++i) {
         const std::uint64_t at = tableOffset + i * kProgramHeaderSize;
-        const Segment segment{static_cast<std::uint32_t>(read32(at)), static_cast<std::uint32_t>(read32(at + 4)),
-                              read64(at + 8), read64(at + 16), read64(at + 32), read64(at + 40)};
-        const std::string name =
-            (segment.type == kSegmentLoad ? "loadable segment " : "segment ") + std::to_string(i);
+        const Segment segment{static_cast<std::uint32_t>(read32(at)),
+                              static_cast<std::uint32_t>(read32(at + 4)),
+                              read64(at + 8),
+                              read64(at + 16),
+                              read64(at + 32),
+                              read64(at + 40)};
+        const std::string name = (segment.type == kSegmentLoad ? "loadable segment " : "segment ") + std::to_string(i);
         require(segment.offset, segment.fileSize, name);
         if (segment.type == kSegmentLoad && segment.fileSize > segment.memorySize)
             fail(name + " holds more file bytes than memory");
@@ -244,13 +248,9 @@ std::uint64_t ElfFile::read16(std::uint64_t offset) const {
     return std::uint64_t(bytes_[offset]) | std::uint64_t(bytes_[offset + 1]) << 8;
 }
 
-std::uint64_t ElfFile::read32(std::uint64_t offset) const {
-    return read16(offset) | read16(offset + 2) << 16;
-}
+std::uint64_t ElfFile::read32(std::uint64_t offset) const { return read16(offset) | read16(offset + 2) << 16; }
 
-std::uint64_t ElfFile::read64(std::uint64_t offset) const {
-    return read32(offset) | read32(offset + 4) << 32;
-}
+std::uint64_t ElfFile::read64(std::uint64_t offset) const { return read32(offset) | read32(offset + 4) << 32; }
 
 void ElfFile::require(std::uint64_t offset, std::uint64_t size, const std::string& what) const {
     if (offset > bytes_.size() || size > bytes_.size() - offset)
@@ -278,8 +278,6 @@ std::string ElfFile::stringAt(const Section& table, std::uint64_t offset) const 
     return std::string(reinterpret_cast<const char*>(bytes_.data() + table.offset + offset));
 }
 
-void ElfFile::fail(const std::string& problem) const {
-    throw HostError(label_ + ": " + problem);
-}
+void ElfFile::fail(const std::string& problem) const { throw HostError(label_ + ": " + problem); }
 
 }  // namespace Brightloom::EffectHost

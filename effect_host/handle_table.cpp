@@ -88,8 +88,6 @@ void HandleTable::reportOutstanding(std::vector<std::string>& problems) {
     }
 }
 
-int HandleTable::live() const {
-    return static_cast<int>(blocks_.size());
-}
+int HandleTable::live() const { return static_cast<int>(blocks_.size()); }
 
 }  // namespace Brightloom::EffectHost

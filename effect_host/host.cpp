@@ -177,15 +177,12 @@ PF_Err Host::run(PF_Cmd command, bool applyGlSetting) {
     }
 
     switch (applyGlSetting ? glBefore_ : GlBeforeCommand::Untouched) {
-    case GlBeforeCommand::Untouched:
-        break;
+    case GlBeforeCommand::Untouched: break;
     case GlBeforeCommand::HostContext:
         if (!glContext().makeCurrent())
             throw HostError("cannot make the host's GL context current");
         break;
-    case GlBeforeCommand::NoContext:
-        releaseCurrentGlContext();
-        break;
+    case GlBeforeCommand::NoContext: releaseCurrentGlContext(); break;
     }
     const CurrentGlContext before = currentGlContext();
 

@@ -9,7 +9,7 @@ namespace Brightloom::EffectHost {
 
 // The WGL context and device context current on the calling thread.
 struct CurrentGlContext {
-    void* context = nullptr;  // HGLRC
+    void* context = nullptr;        // HGLRC
     void* deviceContext = nullptr;  // HDC
     bool operator==(const CurrentGlContext& other) const {
         return context == other.context && deviceContext == other.deviceContext;

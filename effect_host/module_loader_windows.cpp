@@ -22,9 +22,9 @@ constexpr WORD kUsEnglish = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);  // 10
 // The system's text for an error code, without the trailing line break.
 std::string systemMessage(DWORD error) {
     char* buffer = nullptr;
-    const DWORD length = FormatMessageA(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
-        0, reinterpret_cast<LPSTR>(&buffer), 0, nullptr);
+    const DWORD length =
+        FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, error, 0, reinterpret_cast<LPSTR>(&buffer), 0, nullptr);
     std::string text = length ? std::string(buffer, length) : std::string();
     if (buffer)
         LocalFree(buffer);
@@ -40,9 +40,7 @@ public:
     Win32Module(const Win32Module&) = delete;
     Win32Module& operator=(const Win32Module&) = delete;
 
-    void* findSymbol(const char* name) const override {
-        return reinterpret_cast<void*>(GetProcAddress(module_, name));
-    }
+    void* findSymbol(const char* name) const override { return reinterpret_cast<void*>(GetProcAddress(module_, name)); }
 
     const std::string& path() const override { return path_; }
 

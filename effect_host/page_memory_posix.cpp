@@ -14,8 +14,6 @@ void decommitPages(void* pages, std::size_t bytes) {
     mmap(pages, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED | MAP_NORESERVE, -1, 0);
 }
 
-void releasePages(void* pages, std::size_t bytes) {
-    munmap(pages, bytes);
-}
+void releasePages(void* pages, std::size_t bytes) { munmap(pages, bytes); }
 
 }  // namespace Brightloom::EffectHost

@@ -7,16 +7,10 @@
 
 namespace Brightloom::EffectHost {
 
-void* reservePages(std::size_t bytes) {
-    return VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
-}
+void* reservePages(std::size_t bytes) { return VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE); }
 
-void decommitPages(void* pages, std::size_t bytes) {
-    VirtualFree(pages, bytes, MEM_DECOMMIT);
-}
+void decommitPages(void* pages, std::size_t bytes) { VirtualFree(pages, bytes, MEM_DECOMMIT); }
 
-void releasePages(void* pages, std::size_t) {
-    VirtualFree(pages, 0, MEM_RELEASE);
-}
+void releasePages(void* pages, std::size_t) { VirtualFree(pages, 0, MEM_RELEASE); }
 
 }  // namespace Brightloom::EffectHost

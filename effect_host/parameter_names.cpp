@@ -92,10 +92,12 @@ int ParameterNames::find(const std::string& text) const {
     if (found.size() > 1) {
         std::string choices;
         for (std::size_t i = 0; i < found.size(); ++i)
-            choices += (i == 0 ? "" : i + 1 == found.size() ? " and " : ", ") + full_[std::size_t(found[i])] + " (" +
-                       std::to_string(found[i]) + ")";
-        throw HostError("'" + text + "' names more than one parameter: " + choices +
-                        "; write it with its group, as '" + full_[std::size_t(found.front())] + "', or by its index");
+            choices += (i == 0                  ? ""
+                        : i + 1 == found.size() ? " and "
+                                                : ", ") +
+                       full_[std::size_t(found[i])] + " (" + std::to_string(found[i]) + ")";
+        throw HostError("'" + text + "' names more than one parameter: " + choices + "; write it with its group, as '" +
+                        full_[std::size_t(found.front())] + "', or by its index");
     }
     for (std::size_t index = 0; index < groups_.size(); ++index)
         if (!groups_[index].empty() && endsWithName(groups_[index], text, true))

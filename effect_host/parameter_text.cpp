@@ -48,34 +48,30 @@ std::string accepted(const Parameter& parameter, ValueRange range) {
     const bool valid = range == ValueRange::Valid;
     switch (def.param_type) {
     case PF_Param_SLIDER:
-        return "a whole number " + (valid ? between(std::to_string(def.u.sd.valid_min), std::to_string(def.u.sd.valid_max))
-                                          : between(std::to_string(INT_MIN), std::to_string(INT_MAX)));
+        return "a whole number " +
+               (valid ? between(std::to_string(def.u.sd.valid_min), std::to_string(def.u.sd.valid_max))
+                      : between(std::to_string(INT_MIN), std::to_string(INT_MAX)));
     case PF_Param_FIX_SLIDER:
-        return "a number " + (valid ? fixedRange(def.u.fd.valid_min, def.u.fd.valid_max) : fixedRange(INT_MIN, INT_MAX));
+        return "a number " +
+               (valid ? fixedRange(def.u.fd.valid_min, def.u.fd.valid_max) : fixedRange(INT_MIN, INT_MAX));
     case PF_Param_FLOAT_SLIDER:
         return valid ? "a number " + between(formatDecimal(def.u.fs_d.valid_min), formatDecimal(def.u.fs_d.valid_max)) +
                            percentNote(def.u.fs_d)
                      : "a number";
-    case PF_Param_ANGLE:
-        return "degrees " + fixedRange(INT_MIN, INT_MAX);
-    case PF_Param_CHECKBOX:
-        return "on or off (or 1 or 0)";
-    case PF_Param_COLOR:
-        return "a colour in hex, #RRGGBB or #AARRGGBB";
-    case PF_Param_POINT:
-        return "a point X,Y in pixels, each " + fixedRange(INT_MIN, INT_MAX);
-    case PF_Param_POPUP:
-        return valid ? choicesText(parameter) : "a choice's name or number";
-    case PF_Param_LAYER:
-        return "a PNG file, none or self";
-    default:
-        return "no value";
+    case PF_Param_ANGLE: return "degrees " + fixedRange(INT_MIN, INT_MAX);
+    case PF_Param_CHECKBOX: return "on or off (or 1 or 0)";
+    case PF_Param_COLOR: return "a colour in hex, #RRGGBB or #AARRGGBB";
+    case PF_Param_POINT: return "a point X,Y in pixels, each " + fixedRange(INT_MIN, INT_MAX);
+    case PF_Param_POPUP: return valid ? choicesText(parameter) : "a choice's name or number";
+    case PF_Param_LAYER: return "a PNG file, none or self";
+    default: return "no value";
     }
 }
 
-[[noreturn]] void refuse(const Parameter& parameter, ValueRange range, const std::string& label, const std::string& text) {
-    const std::string takes = parameter.declared.param_type == PF_Param_POPUP && range == ValueRange::Valid
-                                  ? " is one of " : " takes ";
+[[noreturn]] void refuse(const Parameter& parameter, ValueRange range, const std::string& label,
+                         const std::string& text) {
+    const std::string takes =
+        parameter.declared.param_type == PF_Param_POPUP && range == ValueRange::Valid ? " is one of " : " takes ";
     throw HostError(label + takes + accepted(parameter, range) + ", not '" + text + "'");
 }
 
@@ -103,7 +99,8 @@ std::optional<PF_Pixel> colourFromHex(const std::string& text) {
 
 std::optional<int> popupChoice(const Parameter& parameter, const std::string& text, ValueRange range) {
     const auto names = choiceNames(parameter.choices);
-    const std::size_t count = std::min(names.size(), std::size_t(std::max<A_short>(parameter.declared.u.pd.num_choices, 0)));
+    const std::size_t count =
+        std::min(names.size(), std::size_t(std::max<A_short>(parameter.declared.u.pd.num_choices, 0)));
     for (const bool ignoreCase : {false, true})
         for (std::size_t i = 0; i < count; ++i)
             if (ignoreCase ? lowered(names[i]) == lowered(text) : names[i] == text)
@@ -170,7 +167,8 @@ std::string defaultText(const Parameter& parameter) {
     case PF_Param_POPUP: {
         const auto names = choiceNames(parameter.choices);
         const int choice = def.u.pd.dephault;
-        return choice >= 1 && std::size_t(choice) <= names.size() ? names[std::size_t(choice - 1)] : std::to_string(choice);
+        return choice >= 1 && std::size_t(choice) <= names.size() ? names[std::size_t(choice - 1)]
+                                                                  : std::to_string(choice);
     }
     case PF_Param_LAYER: return def.u.ld.dephault == PF_LayerDefault_MYSELF ? "self" : "none";
     default: return "";
@@ -193,7 +191,8 @@ void setValueFromText(ParameterStore& store, int index, const std::string& text,
         return;
     }
     case PF_Param_FIX_SLIDER: {
-        const auto fixed = fixedWithin(text, 1.0, valid ? def.u.fd.valid_min : INT_MIN, valid ? def.u.fd.valid_max : INT_MAX);
+        const auto fixed =
+            fixedWithin(text, 1.0, valid ? def.u.fd.valid_min : INT_MIN, valid ? def.u.fd.valid_max : INT_MAX);
         if (!fixed)
             refuse(parameter, range, label, text);
         store.setFixedSlider(index, fromFixedPoint(*fixed));
@@ -233,7 +232,8 @@ void setValueFromText(ParameterStore& store, int index, const std::string& text,
         const auto comma = text.find(',');
         const std::string x = text.substr(0, comma);
         const std::string y = comma == std::string::npos ? std::string() : text.substr(comma + 1);
-        if (comma == std::string::npos || !fixedWithin(x, 1.0, INT_MIN, INT_MAX) || !fixedWithin(y, 1.0, INT_MIN, INT_MAX))
+        if (comma == std::string::npos || !fixedWithin(x, 1.0, INT_MIN, INT_MAX) ||
+            !fixedWithin(y, 1.0, INT_MIN, INT_MAX))
             refuse(parameter, range, label, text);
         store.setPoint(index, readDecimal(x).value * pointScale, readDecimal(y).value * pointScale);
         return;
@@ -245,8 +245,7 @@ void setValueFromText(ParameterStore& store, int index, const std::string& text,
         store.setPopup(index, *choice);
         return;
     }
-    default:
-        throw HostError(label + " is a " + kindName(def.param_type) + " and takes no value from text");
+    default: throw HostError(label + " is a " + kindName(def.param_type) + " and takes no value from text");
     }
 }
 

@@ -153,8 +153,7 @@ PF_Err ParameterStore::declare(PF_ParamIndex index, const PF_ParamDef& def, std:
         if (!terminated)
             problems.push_back(where + ": checkbox label not terminated");
         break;
-    default:
-        break;
+    default: break;
     }
     parameter.value = parameter.declared;
     params_.push_back(parameter);
@@ -282,8 +281,7 @@ std::string describeParameter(const Parameter& parameter, int index) {
         add("  value %g, default %g degrees", def.u.ad.value / 65536.0, def.u.ad.dephault / 65536.0);
         break;
     case PF_Param_CHECKBOX:
-        add("  value %d, default %d, label \"%s\"", def.u.bd.value, def.u.bd.dephault,
-            parameter.checkboxLabel.c_str());
+        add("  value %d, default %d, label \"%s\"", def.u.bd.value, def.u.bd.dephault, parameter.checkboxLabel.c_str());
         break;
     case PF_Param_COLOR:
         add("  value %s, default %s", describePixel(def.u.cd.value).c_str(), describePixel(def.u.cd.dephault).c_str());
@@ -296,8 +294,7 @@ std::string describeParameter(const Parameter& parameter, int index) {
         add("  value %d, default %d, %d choices \"%s\"", def.u.pd.value, def.u.pd.dephault, def.u.pd.num_choices,
             parameter.choices.c_str());
         break;
-    default:
-        break;
+    default: break;
     }
     if (def.flags != 0)
         add("  flags 0x%X", static_cast<unsigned>(def.flags));

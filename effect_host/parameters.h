@@ -22,8 +22,8 @@ struct Parameter {
     std::string checkboxLabel;  // checkboxes: the label, copied when declared
     PF_ParamDef value{};        // the current value; starts as declared
     LayerSource layerSource = LayerSource::Default;
-    World* layer = nullptr;     // LayerSource::World only; owned by whoever set it
-    bool pointSet = false;      // points: false until a value is set; the record then holds the default
+    World* layer = nullptr;  // LayerSource::World only; owned by whoever set it
+    bool pointSet = false;   // points: false until a value is set; the record then holds the default
 };
 
 const char* paramTypeName(PF_ParamType type);  // "POPUP", "SLIDER", ...; "UNKNOWN" otherwise

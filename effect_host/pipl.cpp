@@ -31,8 +31,7 @@ PiplValue decode(const std::string& key, const std::vector<std::uint8_t>& data) 
     PiplValue value;
     value.kind = kindOfKey(key);
     const auto wrongSize = [&](const char* expected) {
-        return HostError("property list: '" + key + "' holds " + std::to_string(data.size()) + " bytes, " +
-                         expected);
+        return HostError("property list: '" + key + "' holds " + std::to_string(data.size()) + " bytes, " + expected);
     };
     switch (value.kind) {
     case PiplValueKind::FourCharCode:
@@ -60,8 +59,7 @@ PiplValue decode(const std::string& key, const std::vector<std::uint8_t>& data) 
         value.text.assign(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(end));
         break;
     }
-    case PiplValueKind::Bytes:
-        break;
+    case PiplValueKind::Bytes: break;
     }
     return value;
 }
@@ -126,11 +124,9 @@ std::string describePiplValue(const PiplProperty& property) {
     const PiplValue& value = property.value;
     char buffer[64];
     switch (value.kind) {
-    case PiplValueKind::FourCharCode:
-        return value.text;
+    case PiplValueKind::FourCharCode: return value.text;
     case PiplValueKind::PascalString:
-    case PiplValueKind::CString:
-        return "\"" + value.text + "\"";
+    case PiplValueKind::CString: return "\"" + value.text + "\"";
     case PiplValueKind::Version:
         std::snprintf(buffer, sizeof buffer, "%u.%u", value.number >> 16, value.number & 0xffffu);
         return buffer;
@@ -139,8 +135,7 @@ std::string describePiplValue(const PiplProperty& property) {
             return std::to_string(value.number);
         std::snprintf(buffer, sizeof buffer, "%u (0x%X)", value.number, value.number);
         return buffer;
-    case PiplValueKind::Bytes:
-        break;
+    case PiplValueKind::Bytes: break;
     }
     constexpr std::size_t kShown = 32;
     std::string text = std::to_string(property.data.size()) + " bytes:";

@@ -60,11 +60,11 @@ bool readInfo(PngReadState& state) {
 bool setArgbConversions(PngReadState& state) {
     if (setjmp(png_jmpbuf(state.png)))
         return false;
-    png_set_expand(state.png);                          // palette to RGB, grey below 8 bits to 8, tRNS to alpha
-    png_set_scale_16(state.png);                        // 16-bit samples scaled to 8 bits as stored, no gamma
+    png_set_expand(state.png);    // palette to RGB, grey below 8 bits to 8, tRNS to alpha
+    png_set_scale_16(state.png);  // 16-bit samples scaled to 8 bits as stored, no gamma
     png_set_gray_to_rgb(state.png);
     png_set_add_alpha(state.png, 0xFF, PNG_FILLER_BEFORE);  // opaque where the file has no alpha
-    png_set_swap_alpha(state.png);                      // RGBA to the host's ARGB
+    png_set_swap_alpha(state.png);                          // RGBA to the host's ARGB
     png_set_interlace_handling(state.png);
     png_read_update_info(state.png, state.info);
     return true;
@@ -107,8 +107,8 @@ PngSize openAndCheck(PngReadState& state, const std::string& path) {
         std::uint64_t(png_get_channels(state.png, state.info)) * png_get_bit_depth(state.png, state.info);
     const std::uint64_t dataBytes = height * ((width * bitsPerPixel + 7) / 8);
     if (!error && dataBytes / kDeflateMaxRatio > fileBytes)
-        throw HostError("cannot read " + path + ": its " + std::to_string(fileBytes) +
-                        " bytes cannot hold the " + size + " pixels it declares (is it cut off?)");
+        throw HostError("cannot read " + path + ": its " + std::to_string(fileBytes) + " bytes cannot hold the " +
+                        size + " pixels it declares (is it cut off?)");
     return PngSize{int(width), int(height)};
 }
 

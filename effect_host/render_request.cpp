@@ -222,14 +222,11 @@ std::string renderFailure(PF_Err result, int width, int height, const std::vecto
         return start + layers + (layersBeyondTheDriver.size() > 1 ? ", each" : ",") +
                " more than the graphics driver holds as a layer (effect_host --help gives its limits)";
     }
-    case Host::kExceptionEscaped:
-        return "the effect let an exception out of its entry point during the render";
+    case Host::kExceptionEscaped: return "the effect let an exception out of its entry point during the render";
     case PF_Err_INTERNAL_STRUCT_DAMAGED:
         return "the effect failed the render with result 512 (internal structure damaged)";
-    case PF_Err_BAD_CALLBACK_PARAM:
-        return "the effect failed the render with result 516 (bad callback parameter)";
-    default:
-        return "the effect failed the render with result " + std::to_string(result);
+    case PF_Err_BAD_CALLBACK_PARAM: return "the effect failed the render with result 516 (bad callback parameter)";
+    default: return "the effect failed the render with result " + std::to_string(result);
     }
 }
 

@@ -71,8 +71,8 @@ ReplacingFile::ReplacingFile(const std::string& target) : named_(target) {
 #ifdef _WIN32
     char name[MAX_PATH + 1] = {};
     if (GetTempFileNameA(folder.string().c_str(), "bl", 0, name) == 0)
-        throw HostError("cannot write " + named_ + ": no new file can be made in its folder " + folder.string() +
-                        " (" + lastSystemError() + ")");
+        throw HostError("cannot write " + named_ + ": no new file can be made in its folder " + folder.string() + " (" +
+                        lastSystemError() + ")");
     temporary_ = name;
     file_ = std::fopen(name, "wb");
 #else
@@ -80,8 +80,8 @@ ReplacingFile::ReplacingFile(const std::string& target) : named_(target) {
     std::string pattern = (folder / ("." + path.filename().string().substr(0, 200) + ".tmp-XXXXXX")).string();
     const int descriptor = ::mkstemp(pattern.data());
     if (descriptor < 0)
-        throw HostError("cannot write " + named_ + ": no new file can be made in its folder " + folder.string() +
-                        " (" + std::strerror(errno) + ")");
+        throw HostError("cannot write " + named_ + ": no new file can be made in its folder " + folder.string() + " (" +
+                        std::strerror(errno) + ")");
     temporary_ = pattern;
     file_ = ::fdopen(descriptor, "wb");
     if (!file_) {

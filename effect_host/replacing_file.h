@@ -36,8 +36,8 @@ public:
     static void checkWritable(const std::string& target);
 
 private:
-    std::string named_;      // the target as the caller named it, for messages
-    std::string target_;     // where the file goes (a link's destination)
+    std::string named_;   // the target as the caller named it, for messages
+    std::string target_;  // where the file goes (a link's destination)
     std::string temporary_;
     std::FILE* file_ = nullptr;
     int existingMode_ = -1;  // the permission bits of the file being replaced, -1 when there is none

@@ -69,8 +69,7 @@ int millisecondsLeft(Clock::time_point deadline) {
 }
 
 // Reads both streams until each reaches its end or the deadline passes; false when the deadline passed.
-bool drain(Pipe& out, Pipe& err, ChildRun& run, const ChildOptions& options, bool limited,
-           Clock::time_point deadline) {
+bool drain(Pipe& out, Pipe& err, ChildRun& run, const ChildOptions& options, bool limited, Clock::time_point deadline) {
     char buffer[16384];
     while (out.read >= 0 || err.read >= 0) {
         pollfd fds[2] = {{out.read, POLLIN, 0}, {err.read, POLLIN, 0}};
@@ -155,8 +154,8 @@ ChildRun runChild(const std::vector<std::string>& arguments, const ChildOptions&
     err.closeWrite();
 
     const bool limited = options.timeoutSeconds > 0;
-    const auto deadline =
-        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options.timeoutSeconds));
+    const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                             std::chrono::duration<double>(options.timeoutSeconds));
     ChildRun run;
     bool killed = false;
     if (!drain(out, err, run, options, limited, deadline)) {

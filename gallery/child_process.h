@@ -15,16 +15,16 @@ public:
 };
 
 struct ChildOptions {
-    std::string workingFolder;      // empty: the caller's
-    double timeoutSeconds = 0;      // > 0: the child is killed when it runs longer
-    std::size_t outputKept = 65536; // bytes kept of each stream (its end)
+    std::string workingFolder;       // empty: the caller's
+    double timeoutSeconds = 0;       // > 0: the child is killed when it runs longer
+    std::size_t outputKept = 65536;  // bytes kept of each stream (its end)
 };
 
 struct ChildRun {
-    bool exited = false;   // it ended by itself through exit
-    int exitStatus = -1;   // when exited
-    int signal = 0;        // the signal that ended it, when not exited
-    bool timedOut = false; // it was killed because it ran past the time limit
+    bool exited = false;    // it ended by itself through exit
+    int exitStatus = -1;    // when exited
+    int signal = 0;         // the signal that ended it, when not exited
+    bool timedOut = false;  // it was killed because it ran past the time limit
     std::string standardOutput;
     std::string standardError;
 

@@ -73,8 +73,7 @@ std::string hostReport(const ChildRun& run) {
 void renderPicture(const Section& section, const Row& row, const Picture& picture, const RunSettings& settings,
                    const OutputFolder& folder) {
     const std::string where = section.effect + ", \"" + row.title + "\"" +
-                              (picture.label.empty() ? "" : ", \"" + picture.label + "\"") + " (" + picture.file +
-                              ")";
+                              (picture.label.empty() ? "" : ", \"" + picture.label + "\"") + " (" + picture.file + ")";
     std::vector<std::string> command{settings.host, "render", section.deliverable};
     command.insert(command.end(), picture.arguments.begin(), picture.arguments.end());
     const std::string commandText = "The command, run in " + folder.path().string() + ":\n  " + shellCommand(command);
@@ -97,14 +96,13 @@ void renderPicture(const Section& section, const Row& row, const Picture& pictur
     try {
         written = EffectHost::readPng(target.string());
     } catch (const std::exception& error) {
-        throw GalleryError("the render of " + where + " wrote a picture that cannot be read: " + error.what() +
-                           "\n" + commandText);
+        throw GalleryError("the render of " + where + " wrote a picture that cannot be read: " + error.what() + "\n" +
+                           commandText);
     }
     if (written.width() != picture.width || written.height() != picture.height)
-        throw GalleryError("the render of " + where + " wrote a picture of " + std::to_string(written.width()) +
-                           " x " + std::to_string(written.height()) + " pixels instead of " +
-                           std::to_string(picture.width) + " x " + std::to_string(picture.height) + ".\n" +
-                           commandText);
+        throw GalleryError("the render of " + where + " wrote a picture of " + std::to_string(written.width()) + " x " +
+                           std::to_string(written.height()) + " pixels instead of " + std::to_string(picture.width) +
+                           " x " + std::to_string(picture.height) + ".\n" + commandText);
 }
 
 int pictureCount(const GalleryPlan& plan) {

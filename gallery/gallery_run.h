@@ -11,7 +11,7 @@
 namespace Brightloom::Gallery {
 
 struct RunSettings {
-    std::string host;                   // the effect_host program
+    std::string host;  // the effect_host program
     std::filesystem::path outFolder;
     double renderTimeoutSeconds = 300;  // a render running longer is stopped and fails the gallery
     std::ostream* progress = nullptr;   // one line per picture when set

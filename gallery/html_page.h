@@ -18,8 +18,8 @@ std::string shellWord(std::string_view word);
 std::string shellCommand(const std::vector<std::string>& words);
 
 struct PageInputs {
-    std::string host;                     // the effect_host program the pictures were made with
-    std::vector<Picture> testImages;      // shown first, each with its note as label
+    std::string host;                 // the effect_host program the pictures were made with
+    std::vector<Picture> testImages;  // shown first, each with its note as label
     const GalleryPlan* plan = nullptr;
 };
 

@@ -70,7 +70,8 @@ Options parse(const std::vector<std::string>& arguments) {
         } else if (i + 1 < arguments.size()) {
             value = arguments[++i];
         } else {
-            throw UsageError(option.rfind("--", 0) == 0 ? option + " wants a value" : "stray argument '" + option + "'");
+            throw UsageError(option.rfind("--", 0) == 0 ? option + " wants a value"
+                                                        : "stray argument '" + option + "'");
         }
         if (value.empty())
             throw UsageError(option + " wants a value");
@@ -102,9 +103,10 @@ fs::path existingFile(const fs::path& path, const std::string& what, const std::
 
 GalleryPlan planFor(const Options& options) {
     GalleryPlan plan;
-    plan.sections.push_back(mountBoxSection(
-        existingFile(options.mountBox.value_or(options.build / "mount_box/BLMountBox.so"), "BL Mount Box deliverable",
-                     "--mount-box").string()));
+    plan.sections.push_back(
+        mountBoxSection(existingFile(options.mountBox.value_or(options.build / "mount_box/BLMountBox.so"),
+                                     "BL Mount Box deliverable", "--mount-box")
+                            .string()));
     if (options.glidePack) {
         plan.sections.push_back(
             glidePackSection(existingFile(*options.glidePack, "BL Glide Pack deliverable", "--glide-pack").string()));
@@ -133,9 +135,9 @@ int main(int argc, char** argv) {
             return 0;
         }
         RunSettings settings;
-        settings.host =
-            existingFile(options.host.value_or(options.build / "effect_host/effect_host"), "effect_host program", "--host")
-                .string();
+        settings.host = existingFile(options.host.value_or(options.build / "effect_host/effect_host"),
+                                     "effect_host program", "--host")
+                            .string();
         settings.outFolder = options.out.value_or(options.build / "gallery-pictures");
         settings.renderTimeoutSeconds = options.renderTimeout;
         settings.progress = &std::cout;

@@ -54,15 +54,15 @@ Picture glidePack(const std::string& file, const std::string& label, const Argum
     Picture picture;
     picture.file = file;
     picture.label = label;
-    picture.arguments = Arguments{"--out", file} + layer("0", kFirstCardFile) + layer("Target Layer", kSecondCardFile) +
-                        settings;
+    picture.arguments =
+        Arguments{"--out", file} + layer("0", kFirstCardFile) + layer("Target Layer", kSecondCardFile) + settings;
     picture.width = kCardWidth;
     picture.height = kCardHeight;
     return picture;
 }
 
 struct Step {
-    std::string suffix;   // of the file name
+    std::string suffix;  // of the file name
     std::string label;
     Arguments arguments;  // after the row's settings
 };
@@ -81,18 +81,18 @@ Row progressStrip(const std::string& name, const std::string& title, const std::
                   const Arguments& settings) {
     std::vector<Step> steps;
     for (int progress : {0, 25, 50, 75, 100})
-        steps.push_back({std::to_string(progress), "Progress " + std::to_string(progress) + " %",
-                         param("Progress", progress)});
+        steps.push_back(
+            {std::to_string(progress), "Progress " + std::to_string(progress) + " %", param("Progress", progress)});
     return strip(name, title, note, settings, steps);
 }
 
 // Five frames a quarter of a second apart, at the progress that the settings give.
 Row timeStrip(const std::string& name, const std::string& title, const std::string& note, const Arguments& settings) {
     std::vector<Step> steps;
-    for (const auto& [milliseconds, seconds] : {std::pair{"0", "0"}, {"250", "0.25"}, {"500", "0.5"},
-                                                {"750", "0.75"}, {"1000", "1"}})
-        steps.push_back({std::string("t") + milliseconds, std::string("Time ") + seconds + " s",
-                         Arguments{"--time", seconds}});
+    for (const auto& [milliseconds, seconds] :
+         {std::pair{"0", "0"}, {"250", "0.25"}, {"500", "0.5"}, {"750", "0.75"}, {"1000", "1"}})
+        steps.push_back(
+            {std::string("t") + milliseconds, std::string("Time ") + seconds + " s", Arguments{"--time", seconds}});
     return strip(name, title, note, settings, steps);
 }
 
@@ -191,12 +191,12 @@ Section glidePackSection(const std::string& deliverable) {
         "Distortion bends the grid, the most at 50 % with Distortion Mode Ping Pong; chromatic aberration samples "
         "red and blue with different strengths, so edges get coloured fringes.",
         param("Distortion Scale", 80) + param("Chromatic Aberration Scale", 40)));
-    section.rows.push_back(progressStrip(
-        "lens-distortion-static-end", "Negative distortion, Static End",
-        "With Distortion Mode Static End the first card bends more and more as it leaves and the target "
-        "straightens as it arrives; a negative scale bends the other way.",
-        param("Distortion Scale", -60) + param("Chromatic Aberration Scale", -30) +
-            param("Distortion Mode", "Static End")));
+    section.rows.push_back(
+        progressStrip("lens-distortion-static-end", "Negative distortion, Static End",
+                      "With Distortion Mode Static End the first card bends more and more as it leaves and the target "
+                      "straightens as it arrives; a negative scale bends the other way.",
+                      param("Distortion Scale", -60) + param("Chromatic Aberration Scale", -30) +
+                          param("Distortion Mode", "Static End")));
     section.rows.push_back(progressStrip(
         "colour", "Colour treatment",
         "Tint, hue, saturation, brightness and contrast are neutral at 0 and 100 % and at full strength at 50 %.",

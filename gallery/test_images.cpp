@@ -88,10 +88,10 @@ World makeFrameImage() {
     fillRing(world, b + m / 2.0, b + m / 2.0, 14, 11, ink);
     world.fillRect(b + 2, b + 2, b + 8, b + 8, ink);
 
-    stripedBand(world, b, 0, b + m, b, colour(142, 36, 170), colour(186, 104, 200), true);       // top
-    stripedBand(world, b, b + m, b + m, s, colour(245, 124, 0), colour(255, 183, 77), true);     // bottom
-    stripedBand(world, 0, b, b, b + m, colour(0, 137, 123), colour(77, 182, 172), false);        // left
-    stripedBand(world, b + m, b, s, b + m, colour(216, 27, 96), colour(240, 98, 146), false);    // right
+    stripedBand(world, b, 0, b + m, b, colour(142, 36, 170), colour(186, 104, 200), true);     // top
+    stripedBand(world, b, b + m, b + m, s, colour(245, 124, 0), colour(255, 183, 77), true);   // bottom
+    stripedBand(world, 0, b, b, b + m, colour(0, 137, 123), colour(77, 182, 172), false);      // left
+    stripedBand(world, b + m, b, s, b + m, colour(216, 27, 96), colour(240, 98, 146), false);  // right
 
     const PF_Pixel white = colour(255, 255, 255);
     const int mark = 8;
@@ -157,8 +157,10 @@ World makeSecondCard() {
 
 const std::vector<TestImage>& testImages() {
     static const std::vector<TestImage> images = {
-        {kFrameImageFile, "BL Mount Box's frame layer: corners, striped bands and a half-transparent middle, "
-                          "24 pixels of border around a 40-pixel middle", makeFrameImage},
+        {kFrameImageFile,
+         "BL Mount Box's frame layer: corners, striped bands and a half-transparent middle, "
+         "24 pixels of border around a 40-pixel middle",
+         makeFrameImage},
         {kContentImageFile, "BL Mount Box's content layer (16:9)", makeContentCard},
         {kFirstCardFile, "BL Glide Pack's own layer (the outgoing picture)", makeFirstCard},
         {kSecondCardFile, "BL Glide Pack's target layer (the incoming picture)", makeSecondCard},

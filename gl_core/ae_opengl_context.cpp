@@ -38,9 +38,12 @@ glbinding::ContextHandle bindingHandle(HGLRC context) {
 
 // Deletes a context that a failed creation step had made, releasing it first if it became current.
 void discardContext(HGLRC context) {
-    if (!context) return;
-    if (wglGetCurrentContext() == context && !wglMakeCurrent(nullptr, nullptr)) noteLastError();
-    if (!wglDeleteContext(context)) noteLastError();
+    if (!context)
+        return;
+    if (wglGetCurrentContext() == context && !wglMakeCurrent(nullptr, nullptr))
+        noteLastError();
+    if (!wglDeleteContext(context))
+        noteLastError();
 }
 
 HGLRC createRootContext(HDC deviceContext) {
@@ -74,7 +77,8 @@ HGLRC createSharedContext(HDC deviceContext, HGLRC shareContext) {
     const int attributes[] = {WGL_CONTEXT_MAJOR_VERSION_ARB, 3, WGL_CONTEXT_MINOR_VERSION_ARB, 3, 0};
     const BLWglCreateContextAttribsARB createContextAttribs = storedCreateContextAttribs.load();
     HGLRC context = createContextAttribs ? createContextAttribs(deviceContext, nullptr, attributes) : nullptr;
-    if (!context) fail();
+    if (!context)
+        fail();
     // WGL refuses to share into a context that has already been current, so share before making it current.
     if (!wglShareLists(shareContext, context)) {
         discardContext(context);
@@ -89,7 +93,8 @@ HGLRC createSharedContext(HDC deviceContext, HGLRC shareContext) {
 }
 
 std::string versionText(const glbinding::Version& version) {
-    if (version.majorVersion() == 0 && version.minorVersion() == 0) return "-.-";
+    if (version.majorVersion() == 0 && version.minorVersion() == 0)
+        return "-.-";
     return std::to_string(version.majorVersion()) + "." + std::to_string(version.minorVersion());
 }
 
@@ -144,16 +149,18 @@ HWND AEOpenGLContext::createWindow() {
         windowClassCounter.fetch_add(1);
         windowClassName = "AEOpenGL_Win_Class" + addressPart + "_" + std::to_string(counter);
         windowClass.lpszClassName = windowClassName.c_str();
-        if (RegisterClassExA(&windowClass) != 0) break;
-        if (GetLastError() != ERROR_CLASS_ALREADY_EXISTS || attempt == kClassNameAttempts) fail();
+        if (RegisterClassExA(&windowClass) != 0)
+            break;
+        if (GetLastError() != ERROR_CLASS_ALREADY_EXISTS || attempt == kClassNameAttempts)
+            fail();
     }
     classInstance = windowClass.hInstance;
     classRegistered = true;
 
-    HWND made = CreateWindowExA(WS_EX_APPWINDOW | WS_EX_WINDOWEDGE, windowClassName.c_str(),
-                                "OpenGL-using FBOs in AE", WS_OVERLAPPED, 0, 0, 8, 8, nullptr, nullptr, nullptr,
-                                nullptr);
-    if (!made) fail();
+    HWND made = CreateWindowExA(WS_EX_APPWINDOW | WS_EX_WINDOWEDGE, windowClassName.c_str(), "OpenGL-using FBOs in AE",
+                                WS_OVERLAPPED, 0, 0, 8, 8, nullptr, nullptr, nullptr, nullptr);
+    if (!made)
+        fail();
     return made;
 }
 
@@ -169,8 +176,10 @@ HGLRC AEOpenGLContext::createContext(HDC forDeviceContext, HGLRC shareContext) {
     descriptor.iLayerType = PFD_MAIN_PLANE;
 
     const int format = ChoosePixelFormat(forDeviceContext, &descriptor);
-    if (format == 0) fail();
-    if (!SetPixelFormat(forDeviceContext, format, &descriptor)) fail();
+    if (format == 0)
+        fail();
+    if (!SetPixelFormat(forDeviceContext, format, &descriptor))
+        fail();
     return shareContext ? createSharedContext(forDeviceContext, shareContext) : createRootContext(forDeviceContext);
 }
 
@@ -208,7 +217,8 @@ void AEOpenGLContext::releaseObjects(bool releaseAnyCurrent) {
         if ((releaseAnyCurrent || wglGetCurrentContext() == glContext) && !wglMakeCurrent(nullptr, nullptr)) {
             noteLastError();
         }
-        if (!wglDeleteContext(glContext)) noteLastError();
+        if (!wglDeleteContext(glContext))
+            noteLastError();
         glContext = nullptr;
     }
     if (deviceContext) {
@@ -217,7 +227,8 @@ void AEOpenGLContext::releaseObjects(bool releaseAnyCurrent) {
     }
     // A class whose window still exists cannot be unregistered, so the window goes first.
     if (window) {
-        if (!DestroyWindow(window)) noteLastError();
+        if (!DestroyWindow(window))
+            noteLastError();
         window = nullptr;
     }
     if (classRegistered) {

@@ -22,23 +22,27 @@ struct ContextsAtUnload {
 
 AEOpenGLContext* ContextRegistry::contextForCurrentThread() {
     std::lock_guard<std::recursive_mutex> lock(registryMutex);
-    if (threadNumber == -1) threadNumber = nextThreadNumber.fetch_add(1);
+    if (threadNumber == -1)
+        threadNumber = nextThreadNumber.fetch_add(1);
 
     const auto found = contextsByThread.find(threadNumber);
-    if (found != contextsByThread.end() && found->second) return found->second;
+    if (found != contextsByThread.end() && found->second)
+        return found->second;
 
     // No context under this number: the thread's first lookup, an earlier creation that failed, or a
     // lookup after destroyAll. Making one here means the caller never gets null. Without a root there is
     // nothing to share with, and a context made from null would be an unshared root of its own that sees
     // none of the objects the other threads make.
-    if (!rootContext) throw AESDK_OpenGL_Fault(1);
+    if (!rootContext)
+        throw AESDK_OpenGL_Fault(1);
     auto context = std::make_unique<AEOpenGLContext>(rootContext);
     contextsByThread[threadNumber] = context.get();
     return context.release();
 }
 
 void ContextRegistry::createRoot() {
-    if (rootContext) return;  // a second global setup without setdown keeps the root it has
+    if (rootContext)
+        return;  // a second global setup without setdown keeps the root it has
     rootContext = new AEOpenGLContext(nullptr);
 }
 
@@ -50,7 +54,8 @@ void ContextRegistry::destroyAllAtUnload() { destroyContexts(true); }
 
 void ContextRegistry::destroyContexts(bool atUnload) {
     const auto destroy = [atUnload](AEOpenGLContext* context) {
-        if (context && atUnload) context->releaseAtUnload();
+        if (context && atUnload)
+            context->releaseAtUnload();
         delete context;
     };
     for (auto& entry : contextsByThread) {

@@ -10,9 +10,11 @@ CurrentContextGuard::CurrentContextGuard() : restored(false), savedDC(nullptr), 
 CurrentContextGuard::~CurrentContextGuard() { restore(); }
 
 void CurrentContextGuard::restore() noexcept {
-    if (restored) return;
+    if (restored)
+        return;
     if (wglGetCurrentContext() != savedRC || wglGetCurrentDC() != savedDC) {
-        if (!wglMakeCurrent(savedDC, savedRC)) static_cast<void>(GetLastError());
+        if (!wglMakeCurrent(savedDC, savedRC))
+            static_cast<void>(GetLastError());
     }
     restored = true;
 }

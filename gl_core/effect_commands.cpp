@@ -20,17 +20,20 @@ int minorVersion(A_u_long version) { return static_cast<int>((version >> 15) & 0
 }  // namespace
 
 PF_Err aboutCommand(const EffectIdentity& effect, PF_InData* in_data, PF_OutData* out_data) {
-    if (!in_data || !out_data) return PF_Err_BAD_CALLBACK_PARAM;
+    if (!in_data || !out_data)
+        return PF_Err_BAD_CALLBACK_PARAM;
     SuiteScoper ansi(in_data->pica_basicP, kPFANSISuite, kPFANSISuiteVersion1);
     const auto* suite = ansi.get<PF_ANSICallbacksSuite1>();
-    if (!suite->sprintf) throw static_cast<int>(A_Err_MISSING_SUITE);
+    if (!suite->sprintf)
+        throw static_cast<int>(A_Err_MISSING_SUITE);
     suite->sprintf(out_data->return_msg, "%s v%d.%d\r%s", effect.displayName, majorVersion(effect.version),
                    minorVersion(effect.version), effect.displayName);
     return PF_Err_NONE;
 }
 
 PF_Err globalSetupCommand(const EffectIdentity& effect, const EffectObjects& objects, PF_OutData* out_data) {
-    if (!out_data) return PF_Err_BAD_CALLBACK_PARAM;
+    if (!out_data)
+        return PF_Err_BAD_CALLBACK_PARAM;
     // Written before anything that can fail.
     out_data->my_version = effect.version;
     out_data->out_flags = effect.outFlags;
@@ -65,18 +68,12 @@ PF_Err runHostCommand(const EffectCommands& effect, PF_Cmd cmd, PF_InData* in_da
                       PF_ParamDef* params[], PF_LayerDef* output) noexcept {
     return resultForHost([&]() -> PF_Err {
         switch (cmd) {
-            case PF_Cmd_ABOUT:
-                return aboutCommand(effect.identity, in_data, out_data);
-            case PF_Cmd_GLOBAL_SETUP:
-                return globalSetupCommand(effect.identity, effect.objects, out_data);
-            case PF_Cmd_GLOBAL_SETDOWN:
-                return globalSetdownCommand(effect.objects);
-            case PF_Cmd_PARAMS_SETUP:
-                return effect.paramsSetup(in_data, out_data);
-            case PF_Cmd_RENDER:
-                return effect.render(in_data, params, output);
-            default:
-                return PF_Err_NONE;
+        case PF_Cmd_ABOUT: return aboutCommand(effect.identity, in_data, out_data);
+        case PF_Cmd_GLOBAL_SETUP: return globalSetupCommand(effect.identity, effect.objects, out_data);
+        case PF_Cmd_GLOBAL_SETDOWN: return globalSetdownCommand(effect.objects);
+        case PF_Cmd_PARAMS_SETUP: return effect.paramsSetup(in_data, out_data);
+        case PF_Cmd_RENDER: return effect.render(in_data, params, output);
+        default: return PF_Err_NONE;
         }
     });
 }

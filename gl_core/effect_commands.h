@@ -43,11 +43,14 @@ struct EffectObjects {
 template <typename Renderer, Renderer*& renderer>
 struct SingleRenderer {
     static void makeMissing() {
-        if (!renderer) renderer = new Renderer();
+        if (!renderer)
+            renderer = new Renderer();
     }
     static void release(bool rootCurrent) {
-        if (!renderer) return;
-        if (!rootCurrent) renderer->forgetGLObjects();
+        if (!renderer)
+            return;
+        if (!rootCurrent)
+            renderer->forgetGLObjects();
         delete renderer;
         renderer = nullptr;
     }
@@ -78,19 +81,23 @@ PF_Err globalSetdownCommand(const EffectObjects& objects);
 template <typename Declaration, std::size_t count>
 PF_Err paramsSetupCommand(PF_InData* in_data, PF_OutData* out_data, const Declaration (&declarations)[count],
                           void (*fillValues)(const Declaration& declaration, PF_ParamDef& def)) {
-    if (!in_data || !out_data) return PF_Err_BAD_CALLBACK_PARAM;
+    if (!in_data || !out_data)
+        return PF_Err_BAD_CALLBACK_PARAM;
     out_data->num_params = static_cast<A_long>(count + 1);
-    if (!in_data->inter.add_param || !in_data->utils || !in_data->utils->ansi.strcpy) return PF_Err_INVALID_CALLBACK;
+    if (!in_data->inter.add_param || !in_data->utils || !in_data->utils->ansi.strcpy)
+        return PF_Err_INVALID_CALLBACK;
 
     for (const Declaration& declaration : declarations) {
         PF_ParamDef def;
         std::memset(&def, 0, sizeof def);
         def.uu.id = declaration.index;
         def.param_type = declaration.type;
-        if (declaration.name) PF_STRCPY(def.name, declaration.name);
+        if (declaration.name)
+            PF_STRCPY(def.name, declaration.name);
         fillValues(declaration, def);
         const PF_Err err = PF_ADD_PARAM(in_data, -1, &def);
-        if (err != PF_Err_NONE) return err;
+        if (err != PF_Err_NONE)
+            return err;
     }
     return PF_Err_NONE;
 }

@@ -36,7 +36,8 @@ FullScreenQuad::FullScreenQuad() : vao(gl::glGenVertexArrays, gl::glDeleteVertex
 
 FullScreenQuad::~FullScreenQuad() {
     // After forget() (at unload, say) nothing is left to ask the platform about.
-    if (!vao.empty()) vao.releaseAll();
+    if (!vao.empty())
+        vao.releaseAll();
     if (vbo != 0) {
         gl::glDeleteBuffers(1, &vbo);
     }

@@ -105,8 +105,8 @@ gl::GLuint uploadWorldTexture(WorldFormat format, PF_EffectWorld* world, PF_InDa
     gl::glPixelStorei(gl::GL_UNPACK_ROW_LENGTH, world->rowbytes / argbBytesPerPixel);
     PF_Pixel8* const pixels = firstPixel(world, in_data);
     if (pixels) {
-        gl::glTexSubImage2D(gl::GL_TEXTURE_2D, 0, 0, 0, world->width, world->height, gl::GL_RGBA,
-                            gl::GL_UNSIGNED_BYTE, pixels);
+        gl::glTexSubImage2D(gl::GL_TEXTURE_2D, 0, 0, 0, world->width, world->height, gl::GL_RGBA, gl::GL_UNSIGNED_BYTE,
+                            pixels);
     }
     gl::glPixelStorei(gl::GL_UNPACK_ROW_LENGTH, 0);
     gl::glBindTexture(gl::GL_TEXTURE_2D, 0);
@@ -165,8 +165,8 @@ void readbackWorld(std::int32_t width, std::int32_t height, PF_EffectWorld* outp
         if (!pixels) {
             fail(PF_Err_BAD_CALLBACK_PARAM);
         }
-        unsigned char* const target = reinterpret_cast<unsigned char*>(pixels) +
-                                      static_cast<std::ptrdiff_t>(row) * output->rowbytes;
+        unsigned char* const target =
+            reinterpret_cast<unsigned char*>(pixels) + static_cast<std::ptrdiff_t>(row) * output->rowbytes;
         std::memcpy(target, buffer + static_cast<std::size_t>(row) * sourceStride, rowBytes);
     }
 }

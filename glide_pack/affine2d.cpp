@@ -34,8 +34,8 @@ void Affine2D::build(const Vec2& pivot, const Vec2& translation, const Vec2& sca
     const double r = angleDegrees * kRadiansPerDegree;
     const double cosine = std::cos(r);
     const double sine = std::sin(r);
-    *this = Affine2D(cosine * scale.x, -(sine * scale.y), translation.x, sine * scale.x, cosine * scale.y,
-                     translation.y);
+    *this =
+        Affine2D(cosine * scale.x, -(sine * scale.y), translation.x, sine * scale.x, cosine * scale.y, translation.y);
     multiply(Affine2D(1.0, 0.0, -pivot.x, 0.0, 1.0, -pivot.y));
 }
 

@@ -10,8 +10,7 @@
 
 namespace Brightloom::GlidePack {
 
-inline constexpr EffectIdentity kIdentity{Pipl::kDisplayName, Pipl::kEffectVersion, Pipl::kOutFlags,
-                                          Pipl::kOutFlags2};
+inline constexpr EffectIdentity kIdentity{Pipl::kDisplayName, Pipl::kEffectVersion, Pipl::kOutFlags, Pipl::kOutFlags2};
 static_assert(Pipl::kEffectVersion == PF_VERSION(1, 0, 0, PF_Stage_DEVELOP, 1),
               "the effect is version 1.0, development stage, build 1");
 

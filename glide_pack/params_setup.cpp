@@ -33,7 +33,7 @@ constexpr ParamDeclaration marker(ParamIndex index, PF_ParamType type, const cha
     return {index, type, name};
 }
 constexpr ParamDeclaration popup(ParamIndex index, const char* name, A_short numChoices, A_short defaultChoice,
-                       const char* choices) {
+                                 const char* choices) {
     ParamDeclaration declaration{index, PF_Param_POPUP, name};
     declaration.numChoices = numChoices;
     declaration.defaultChoice = defaultChoice;
@@ -44,7 +44,7 @@ constexpr ParamDeclaration modePopup(ParamIndex index, const char* name) {
     return popup(index, name, 2, kPingPong + 1, kProgressModeChoices);
 }
 constexpr ParamDeclaration slider(ParamIndex index, const char* name, PF_FpShort validMin, PF_FpShort validMax,
-                        PF_FpShort sliderMin, PF_FpShort sliderMax, A_short precision, A_short displayFlags) {
+                                  PF_FpShort sliderMin, PF_FpShort sliderMax, A_short precision, A_short displayFlags) {
     ParamDeclaration declaration{index, PF_Param_FLOAT_SLIDER, name};
     declaration.validMin = validMin;
     declaration.validMax = validMax;
@@ -54,7 +54,8 @@ constexpr ParamDeclaration slider(ParamIndex index, const char* name, PF_FpShort
     declaration.displayFlags = displayFlags;
     return declaration;
 }
-constexpr ParamDeclaration percent(ParamIndex index, const char* name, PF_FpShort low, PF_FpShort high, A_short precision) {
+constexpr ParamDeclaration percent(ParamIndex index, const char* name, PF_FpShort low, PF_FpShort high,
+                                   A_short precision) {
     return slider(index, name, low, high, low, high, precision, PF_ValueDisplayFlag_PERCENT);
 }
 
@@ -100,39 +101,36 @@ static_assert(sizeof kParameters / sizeof kParameters[0] == kParamCount - 1, "ev
 // What each kind carries beyond identifier, kind and name.
 void fillValues(const ParamDeclaration& declaration, PF_ParamDef& def) {
     switch (declaration.type) {
-        case PF_Param_LAYER:
-            // Until the user picks another layer, the target is the effect's own.
-            def.u.ld.dephault = PF_LayerDefault_MYSELF;
-            break;
-        case PF_Param_POPUP:
-            def.u.pd.value = declaration.defaultChoice;
-            def.u.pd.dephault = declaration.defaultChoice;
-            def.u.pd.num_choices = declaration.numChoices;
-            def.u.pd.u.namesptr = declaration.choices;
-            break;
-        case PF_Param_FLOAT_SLIDER:
-            def.u.fs_d.valid_min = declaration.validMin;
-            def.u.fs_d.valid_max = declaration.validMax;
-            def.u.fs_d.slider_min = declaration.sliderMin;
-            def.u.fs_d.slider_max = declaration.sliderMax;
-            def.u.fs_d.precision = declaration.precision;
-            def.u.fs_d.display_flags = declaration.displayFlags;
-            def.u.fs_d.curve_tolerance = kCurveTolerance;
-            break;
-        case PF_Param_POINT:
-            def.u.td.x_value = def.u.td.y_value = kLayerMiddle;
-            def.u.td.x_dephault = def.u.td.y_dephault = kLayerMiddle;
-            def.u.td.restrict_bounds = 1;
-            break;
-        case PF_Param_CHECKBOX:
-            def.u.bd.u.nameptr = kNoLabel;
-            break;
-        case PF_Param_COLOR:
-            def.u.cd.value = kDefaultTint;
-            def.u.cd.dephault = kDefaultTint;
-            break;
-        default:
-            break;  // angles start at 0 degrees; group markers carry nothing more
+    case PF_Param_LAYER:
+        // Until the user picks another layer, the target is the effect's own.
+        def.u.ld.dephault = PF_LayerDefault_MYSELF;
+        break;
+    case PF_Param_POPUP:
+        def.u.pd.value = declaration.defaultChoice;
+        def.u.pd.dephault = declaration.defaultChoice;
+        def.u.pd.num_choices = declaration.numChoices;
+        def.u.pd.u.namesptr = declaration.choices;
+        break;
+    case PF_Param_FLOAT_SLIDER:
+        def.u.fs_d.valid_min = declaration.validMin;
+        def.u.fs_d.valid_max = declaration.validMax;
+        def.u.fs_d.slider_min = declaration.sliderMin;
+        def.u.fs_d.slider_max = declaration.sliderMax;
+        def.u.fs_d.precision = declaration.precision;
+        def.u.fs_d.display_flags = declaration.displayFlags;
+        def.u.fs_d.curve_tolerance = kCurveTolerance;
+        break;
+    case PF_Param_POINT:
+        def.u.td.x_value = def.u.td.y_value = kLayerMiddle;
+        def.u.td.x_dephault = def.u.td.y_dephault = kLayerMiddle;
+        def.u.td.restrict_bounds = 1;
+        break;
+    case PF_Param_CHECKBOX: def.u.bd.u.nameptr = kNoLabel; break;
+    case PF_Param_COLOR:
+        def.u.cd.value = kDefaultTint;
+        def.u.cd.dephault = kDefaultTint;
+        break;
+    default: break;  // angles start at 0 degrees; group markers carry nothing more
     }
 }
 

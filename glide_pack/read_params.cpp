@@ -28,14 +28,16 @@ public:
     CheckedOutParam& operator=(const CheckedOutParam&) = delete;
 
     bool checkOut(PF_ParamIndex index) {
-        if (!in_data || !in_data->inter.checkout_param) return false;
+        if (!in_data || !in_data->inter.checkout_param)
+            return false;
         checkedOut = in_data->inter.checkout_param(in_data->effect_ref, index, in_data->current_time,
                                                    in_data->time_step, in_data->time_scale, &def) == PF_Err_NONE;
         return checkedOut;
     }
     bool hasType(std::initializer_list<PF_ParamType> accepted) const {
         for (PF_ParamType type : accepted) {
-            if (def.param_type == type) return true;
+            if (def.param_type == type)
+                return true;
         }
         return false;
     }
@@ -49,10 +51,10 @@ private:
 
 // Checks the parameter out and hands its record to `convert` when the type is one of `accepted`.
 template <typename Convert>
-bool readParam(PF_InData* in_data, PF_ParamIndex index, std::initializer_list<PF_ParamType> accepted,
-               Convert convert) {
+bool readParam(PF_InData* in_data, PF_ParamIndex index, std::initializer_list<PF_ParamType> accepted, Convert convert) {
     CheckedOutParam param(in_data);
-    if (!param.checkOut(index) || !param.hasType(accepted)) return false;
+    if (!param.checkOut(index) || !param.hasType(accepted))
+        return false;
     convert(param.def);
     return true;
 }
@@ -79,23 +81,20 @@ bool readSliderParam(PF_InData* in_data, PF_ParamIndex index, double& value) {
     return readParam(in_data, index, {PF_Param_SLIDER, PF_Param_FIX_SLIDER, PF_Param_FLOAT_SLIDER},
                      [&](const PF_ParamDef& def) {
                          switch (def.param_type) {
-                             case PF_Param_SLIDER:
-                                 value = def.u.sd.value;
-                                 break;
-                             case PF_Param_FIX_SLIDER:
-                                 // The largest whole number not above the fixed-point value.
-                                 value = std::floor(def.u.fd.value / kFixedOne);
-                                 break;
-                             default:
-                                 value = def.u.fs_d.value;
-                                 break;
+                         case PF_Param_SLIDER: value = def.u.sd.value; break;
+                         case PF_Param_FIX_SLIDER:
+                             // The largest whole number not above the fixed-point value.
+                             value = std::floor(def.u.fd.value / kFixedOne);
+                             break;
+                         default: value = def.u.fs_d.value; break;
                          }
                      });
 }
 
 bool readPercentParam(PF_InData* in_data, PF_ParamIndex index, double& fraction) {
     const bool read = readSliderParam(in_data, index, fraction);
-    if (read) fraction /= 100.0;
+    if (read)
+        fraction /= 100.0;
     return read;
 }
 

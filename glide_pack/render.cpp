@@ -28,7 +28,8 @@ public:
 
     void deleteAll() {
         for (gl::GLuint* texture : {&effectLayer, &target}) {
-            if (*texture != 0) gl::glDeleteTextures(1, texture);
+            if (*texture != 0)
+                gl::glDeleteTextures(1, texture);
             *texture = 0;
         }
         renderer.targetTexture = 0;  // no later render may use the name
@@ -47,21 +48,26 @@ PF_Err Render(PF_InData* in_data, PF_ParamDef* params[], PF_LayerDef* output) {
     RenderLock renderLock;
     CurrentContextGuard guard;
     // Without global setup (or after setdown) there is nothing to share with and no renderer: touch no GL.
-    if (!ContextRegistry::root() || !transitionRenderer) return PF_Err_INTERNAL_STRUCT_DAMAGED;
-    if (!in_data || !params || !params[0] || !output) return PF_Err_BAD_CALLBACK_PARAM;
+    if (!ContextRegistry::root() || !transitionRenderer)
+        return PF_Err_INTERNAL_STRUCT_DAMAGED;
+    if (!in_data || !params || !params[0] || !output)
+        return PF_Err_BAD_CALLBACK_PARAM;
 
     // The canvas has the size of the effect's own layer. Without pixels there is nothing to draw or write.
     PF_LayerDef* const effectLayer = &params[0]->u.ld;
     const A_long width = effectLayer->width;
     const A_long height = effectLayer->height;
-    if (width == 0 || height == 0) return PF_Err_NONE;
+    if (width == 0 || height == 0)
+        return PF_Err_NONE;
 
     // A context that cannot be made current would send every GL call below into someone else's context.
-    if (!ContextRegistry::contextForCurrentThread()->makeCurrent()) return PF_Err_INTERNAL_STRUCT_DAMAGED;
+    if (!ContextRegistry::contextForCurrentThread()->makeCurrent())
+        return PF_Err_INTERNAL_STRUCT_DAMAGED;
     // A size the driver cannot hold fails the render instead of giving an empty image, before the host is asked
     // for anything.
     RenderTargetStack& stack = RenderTargetStack::instance();
-    if (!stack.sizeFits(width, height)) return PF_Err_OUT_OF_MEMORY;
+    if (!stack.sizeFits(width, height))
+        return PF_Err_OUT_OF_MEMORY;
 
     // The transfer's values, as the upload of the effect's own layer sets them.
     float multiplier = 1.0f;
@@ -80,7 +86,8 @@ PF_Err Render(PF_InData* in_data, PF_ParamDef* params[], PF_LayerDef* output) {
     layers.target = parameters.targetTexture;
 
     const LeftoverLayers leftoverLayers;  // a render cut short drops its layers in its own context
-    if (!stack.resize(width, height, true) || !stack.begin(false, false)) return PF_Err_OUT_OF_MEMORY;
+    if (!stack.resize(width, height, true) || !stack.begin(false, false))
+        return PF_Err_OUT_OF_MEMORY;
     renderer.setParameters(parameters);
     renderer.draw(in_data, layers.effectLayer, multiplier, Vec2(width, height));
     layers.deleteAll();

@@ -19,7 +19,8 @@ namespace {
 // here without a GL call: no context of ours is current any more, and its GL objects go with the contexts.
 struct RendererAtUnload {
     ~RendererAtUnload() {
-        if (!transitionRenderer) return;
+        if (!transitionRenderer)
+            return;
         transitionRenderer->forgetGLObjects();
         delete transitionRenderer;
         transitionRenderer = nullptr;
@@ -33,13 +34,12 @@ constexpr double kHueTurn = 6.2831853;
 double triangle(double progress) { return 1.0 - std::fabs(1.0 - 2.0 * progress); }
 
 // How far along a quantity is: out and back (Ping Pong) or toward the end (Static End).
-double modeFactor(std::int32_t mode, double progress) {
-    return mode == kPingPong ? triangle(progress) : progress;
-}
+double modeFactor(std::int32_t mode, double progress) { return mode == kPingPong ? triangle(progress) : progress; }
 
 // Seconds of the layer's time; 0 when the host gives no time scale.
 double layerTime(const PF_InData& in_data) {
-    if (in_data.time_scale == 0) return 0.0;
+    if (in_data.time_scale == 0)
+        return 0.0;
     return static_cast<double>(in_data.current_time) / static_cast<double>(in_data.time_scale);
 }
 

@@ -30,9 +30,9 @@ struct TransitionParameters {
     // The target layer's texture for the current render, 0 when the layer is empty; written by ReadParams
     // and deleted by the render command after the draw.
     gl::GLuint targetTexture{};
-    std::int32_t layerMode{};  // LayerMode
-    double progress{};         // 0..1
-    Vec2 center;               // pixels; the pivot of both layer transforms
+    std::int32_t layerMode{};     // LayerMode
+    double progress{};            // 0..1
+    Vec2 center;                  // pixels; the pivot of both layer transforms
     double offsetX{}, offsetY{};  // fractions of the output width and height
     std::int32_t offsetMode{};    // ProgressMode
     double scaleX{}, scaleY{};    // added to 1

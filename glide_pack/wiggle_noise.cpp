@@ -8,9 +8,9 @@ namespace Brightloom::GlidePack {
 namespace {
 
 constexpr std::uint32_t kNoiseDigits = 6;
-constexpr double kNoiseScale = 1000000.0;  // 10 ^ kNoiseDigits
+constexpr double kNoiseScale = 1000000.0;     // 10 ^ kNoiseDigits
 constexpr double kKeyModulus = 4294967296.0;  // 2 ^ 32: keys wrap as unsigned 32-bit integers
-constexpr double kWholeKey = 1e-12;        // closer to a key than this, no second key is read
+constexpr double kWholeKey = 1e-12;           // closer to a key than this, no second key is read
 
 // Written only with 6 by the effect, and read under the render lock; atomic all the same.
 std::atomic<std::uint32_t> digitCount{1};

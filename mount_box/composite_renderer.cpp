@@ -40,7 +40,8 @@ CompositeRenderer::CompositeRenderer()
 
 CompositeRenderer::~CompositeRenderer() {
     shader.reset();
-    if (!vao.empty()) vao.releaseAll();
+    if (!vao.empty())
+        vao.releaseAll();
     if (vbo != 0) {
         gl::glDeleteBuffers(1, &vbo);
     }
@@ -57,10 +58,22 @@ CompositeRenderer::Projection CompositeRenderer::projection(Size canvasSize) {
     const double l = -canvasSize.width / 2.0, r = canvasSize.width / 2.0;
     const double b = -canvasSize.height / 2.0, t = canvasSize.height / 2.0;
     const double n = -1.0, f = 100.0;
-    return {2.0 / (r - l),       0.0, 0.0, 0.0,                 //
-            0.0, 2.0 / (t - b),  0.0, 0.0,                      //
-            0.0, 0.0, -2.0 / (f - n), 0.0,                      //
-            -(r + l) / (r - l), -(t + b) / (t - b), -(f + n) / (f - n), 1.0};
+    return {2.0 / (r - l),
+            0.0,
+            0.0,
+            0.0,  //
+            0.0,
+            2.0 / (t - b),
+            0.0,
+            0.0,  //
+            0.0,
+            0.0,
+            -2.0 / (f - n),
+            0.0,  //
+            -(r + l) / (r - l),
+            -(t + b) / (t - b),
+            -(f + n) / (f - n),
+            1.0};
 }
 
 void CompositeRenderer::draw(gl::GLuint contentTexture, float contentMultiplier, Size canvasSize,
@@ -75,14 +88,15 @@ void CompositeRenderer::draw(gl::GLuint contentTexture, float contentMultiplier,
     const Rect frameRect = frameRectangle(canvasSize, contentSize, margins(), insets(), contentScaleMode);
     // A content without pixels has nothing to fit and nothing to show.
     const bool contentShown = hasArea(contentSize);
-    const ContentQuad quad = contentShown ? contentQuad(contentArea(canvasSize, margins(), insets()), contentSize,
-                                                        contentScaleMode)
-                                          : ContentQuad{};
+    const ContentQuad quad =
+        contentShown ? contentQuad(contentArea(canvasSize, margins(), insets()), contentSize, contentScaleMode)
+                     : ContentQuad{};
     // Source over writes the source itself onto transparent black (the first pass) and wherever the source
     // is opaque: such a pass is drawn without blending, which halves its cost on a multisampled target.
     const bool contentHides = contentShown && contentOpaque && contentMultiplier == 1.0f;
     if (contentOrder == ContentOrder::Behind) {
-        if (contentShown) drawContent(contentTexture, contentMultiplier, matrix, canvasSize, quad, Blending::SourceWins);
+        if (contentShown)
+            drawContent(contentTexture, contentMultiplier, matrix, canvasSize, quad, Blending::SourceWins);
         drawFrame(frameTexture, frameMultiplier, matrix, canvasSize, frameRect, frameSize, Blending::Over, nullptr);
     } else {
         drawFrame(frameTexture, frameMultiplier, matrix, canvasSize, frameRect, frameSize, Blending::SourceWins,
@@ -107,12 +121,14 @@ namespace {
 // True when the bounding box of the first `count` vertices lies within the quad's: the rasteriser then
 // covers no sample with those vertices' triangles that the quad does not cover as well.
 bool within(const ContentQuad& quad, const std::vector<float>& vertices, std::size_t count) {
-    if (count == 0) return false;
+    if (count == 0)
+        return false;
     const auto [quadLeft, quadRight] = std::minmax(quad[0], quad[6]);
     const auto [quadTop, quadBottom] = std::minmax(quad[1], quad[13]);
     for (std::size_t i = 0; i < count; ++i) {
         const float x = vertices[i * kFloatsPerVertex], y = vertices[i * kFloatsPerVertex + 1];
-        if (x < quadLeft || x > quadRight || y < quadTop || y > quadBottom) return false;
+        if (x < quadLeft || x > quadRight || y < quadTop || y > quadBottom)
+            return false;
     }
     return true;
 }
@@ -143,9 +159,10 @@ void CompositeRenderer::useBlending(bool blend) {
     }
 }
 
-void CompositeRenderer::drawStrip(gl::GLuint texture, float multiplier, const Projection& projection,
-                                  Size canvasSize, const float* vertices, std::size_t floatCount) {
-    if (floatCount == 0) return;
+void CompositeRenderer::drawStrip(gl::GLuint texture, float multiplier, const Projection& projection, Size canvasSize,
+                                  const float* vertices, std::size_t floatCount) {
+    if (floatCount == 0)
+        return;
     gl::glBindBuffer(gl::GL_ARRAY_BUFFER, vbo);
     gl::glBufferData(gl::GL_ARRAY_BUFFER, static_cast<gl::GLsizeiptr>(floatCount * sizeof(float)), vertices,
                      gl::GL_STATIC_DRAW);

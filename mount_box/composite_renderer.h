@@ -81,8 +81,8 @@ private:
 
     Edges margins() const { return {marginTop, marginBottom, marginLeft, marginRight}; }
     Edges insets() const { return {insetTop, insetBottom, insetLeft, insetRight}; }
-    void drawContent(gl::GLuint contentTexture, float contentMultiplier, const Projection& projection,
-                     Size canvasSize, const ContentQuad& quad, Blending blending);
+    void drawContent(gl::GLuint contentTexture, float contentMultiplier, const Projection& projection, Size canvasSize,
+                     const ContentQuad& quad, Blending blending);
     // `hidingQuad`: an opaque content drawn next, over whatever the frame leaves beneath it; null if none.
     void drawFrame(gl::GLuint frameTexture, float frameMultiplier, const Projection& projection, Size canvasSize,
                    const Rect& frameRect, Size frameSize, Blending blending, const ContentQuad* hidingQuad);
@@ -91,8 +91,8 @@ private:
                    const float* vertices, std::size_t floatCount);
 
     std::unique_ptr<OpenglShader> shader;
-    PerContextGLName vao;  // vertex arrays are not shared between contexts
-    gl::GLuint vbo = 0;    // buffers are
+    PerContextGLName vao;              // vertex arrays are not shared between contexts
+    gl::GLuint vbo = 0;                // buffers are
     std::vector<float> frameVertices;  // kept from render to render, so that its memory is reused
 };
 

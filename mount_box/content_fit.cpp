@@ -25,7 +25,8 @@ Rect contentArea(const Size& canvas, const Edges& margins, const Edges& insets) 
 
 Rect frameRectangle(const Size& canvas, const Size& content, const Edges& margins, const Edges& insets,
                     ContentScaleMode mode) {
-    if (mode != ContentScaleMode::AspectFit || !hasArea(content)) return {0.0, 0.0, canvas.width, canvas.height};
+    if (mode != ContentScaleMode::AspectFit || !hasArea(content))
+        return {0.0, 0.0, canvas.width, canvas.height};
     const Rect area = contentArea(canvas, margins, insets);
     const double s = fitScale(area, content);
     const double fittedWidth = content.width * s, fittedHeight = content.height * s;
@@ -55,9 +56,9 @@ ContentQuad contentQuad(const Rect& area, const Size& content, ContentScaleMode 
         vBottom = dv;
     }
     const auto f = [](double value) { return static_cast<float>(value); };
-    return {f(left),  f(top),    1.0f, f(uLeft), f(vTop),    1.0f,  //
+    return {f(left),  f(top),    1.0f, f(uLeft),  f(vTop),    1.0f,  //
             f(right), f(top),    1.0f, f(uRight), f(vTop),    1.0f,  //
-            f(left),  f(bottom), 1.0f, f(uLeft), f(vBottom), 1.0f,  //
+            f(left),  f(bottom), 1.0f, f(uLeft),  f(vBottom), 1.0f,  //
             f(right), f(bottom), 1.0f, f(uRight), f(vBottom), 1.0f};
 }
 

@@ -16,7 +16,6 @@ constexpr EffectCommands kCommands{kIdentity, SingleRenderer<CompositeRenderer, 
 }  // namespace
 
 extern "C" BL_ENTRY_POINT_EXPORT PF_Err EntryPointFunc(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data,
-                                                       PF_ParamDef* params[], PF_LayerDef* output,
-                                                       void* /*extra*/) {
+                                                       PF_ParamDef* params[], PF_LayerDef* output, void* /*extra*/) {
     return runHostCommand(kCommands, cmd, in_data, out_data, params, output);
 }

@@ -15,8 +15,10 @@ constexpr double kFallbackMiddle = static_cast<double>(0.0001f);
 
 FrameScaleMode normalised(FrameScaleMode mode) {
     const auto value = static_cast<std::int32_t>(mode);
-    if (value <= static_cast<std::int32_t>(FrameScaleMode::Stretch)) return FrameScaleMode::Stretch;
-    if (mode == FrameScaleMode::RepeatX || mode == FrameScaleMode::RepeatY) return mode;
+    if (value <= static_cast<std::int32_t>(FrameScaleMode::Stretch))
+        return FrameScaleMode::Stretch;
+    if (mode == FrameScaleMode::RepeatX || mode == FrameScaleMode::RepeatY)
+        return mode;
     return FrameScaleMode::RepeatXY;
 }
 
@@ -37,7 +39,8 @@ std::int64_t tileCount(float count) { return count > 1.0f ? gridLines(count) - 1
 // more than kMaxTilesPerAxis tiles. A middle of 0 or less (margins wider than the image) gives no tiles to
 // limit and is kept.
 double limitedTile(double middle, double span, std::int64_t widening) {
-    if (!(middle > 0.0)) return middle;
+    if (!(middle > 0.0))
+        return middle;
     return std::max(middle, span / static_cast<double>(kMaxTilesPerAxis)) * static_cast<double>(widening);
 }
 
@@ -68,20 +71,24 @@ Tiling tiling(FrameScaleMode mode, double spanX, double spanY, double middleWidt
         result.tileHeight = kFallbackMiddle;
     };
     switch (mode) {
-        case FrameScaleMode::RepeatX:
-            result.down = 2.0f;
-            if (result.across <= 1.0f) fallBackAcross();
-            break;
-        case FrameScaleMode::RepeatY:
-            result.across = 2.0f;
-            if (result.down <= 1.0f) fallBackDown();
-            break;
-        default:
-            // An axis without a single grid line while the other has tiles would leave the bands without
-            // the grid points they run along.
-            if (result.across <= 0.0f && result.down > 1.0f) fallBackAcross();
-            if (result.down <= 0.0f && result.across > 1.0f) fallBackDown();
-            break;
+    case FrameScaleMode::RepeatX:
+        result.down = 2.0f;
+        if (result.across <= 1.0f)
+            fallBackAcross();
+        break;
+    case FrameScaleMode::RepeatY:
+        result.across = 2.0f;
+        if (result.down <= 1.0f)
+            fallBackDown();
+        break;
+    default:
+        // An axis without a single grid line while the other has tiles would leave the bands without
+        // the grid points they run along.
+        if (result.across <= 0.0f && result.down > 1.0f)
+            fallBackAcross();
+        if (result.down <= 0.0f && result.across > 1.0f)
+            fallBackDown();
+        break;
     }
     return result;
 }
@@ -91,7 +98,8 @@ Tiling tiling(FrameScaleMode mode, double spanX, double spanY, double middleWidt
 Tiling limitedTiling(FrameScaleMode mode, double spanX, double spanY, double middleWidth, double middleHeight) {
     for (std::int64_t widening = 1;; ++widening) {
         const Tiling result = tiling(mode, spanX, spanY, middleWidth, middleHeight, widening);
-        if (result.tiles() <= kMaxTiles || widening >= kMaxTilesPerAxis) return result;
+        if (result.tiles() <= kMaxTiles || widening >= kMaxTilesPerAxis)
+            return result;
     }
 }
 
@@ -99,8 +107,8 @@ bool finite(double value) { return std::isfinite(value); }
 
 // The frame's derived values: the image's middle, the inner edges on the canvas and in the image.
 struct Slices {
-    double middleWidth, middleHeight;                      // B, V
-    double innerLeft, innerTop, innerRight, innerBottom;   // G, H, I, J
+    double middleWidth, middleHeight;                     // B, V
+    double innerLeft, innerTop, innerRight, innerBottom;  // G, H, I, J
     float uL, uR, vT, vB;
 };
 

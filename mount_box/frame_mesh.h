@@ -48,6 +48,7 @@ struct FrameStrip {
 // of a run may be short and then shows the left (top) part of the middle; the corners beside it still show the
 // image's corners.
 FrameStrip buildFrameMesh(const Rect& frameRect, const Size& frameSize, float marginTop, float marginBottom,
-                    float marginLeft, float marginRight, FrameScaleMode frameScaleMode, std::vector<float>& vertices);
+                          float marginLeft, float marginRight, FrameScaleMode frameScaleMode,
+                          std::vector<float>& vertices);
 
 }  // namespace Brightloom::MountBox

@@ -28,7 +28,8 @@ public:
     CheckedOutLayer& operator=(const CheckedOutLayer&) = delete;
 
     PF_Err checkIn() {
-        if (checkedIn) return PF_Err_NONE;
+        if (checkedIn)
+            return PF_Err_NONE;
         checkedIn = true;
         return in_data->inter.checkin_param(in_data->effect_ref, &record);
     }
@@ -46,7 +47,8 @@ private:
 bool everyPixelOpaque(PF_EffectWorld& world, PF_InData* in_data) {
     PF_Pixel8* first = nullptr;
     in_data->utils->get_pixel_data8(&world, nullptr, &first);
-    if (!first) return false;
+    if (!first)
+        return false;
     const auto* bytes = reinterpret_cast<const unsigned char*>(first);
     std::uint32_t all = ~std::uint32_t{0};
     for (A_long y = 0; y < world.height; ++y) {
@@ -82,7 +84,8 @@ void LayerTexture::deleteTexture() {
 
 UploadedLayer uploadLayer(PF_InData* in_data, ParamIndex index, LayerUpload upload, PF_Err& held) {
     CheckedOutLayer layer(in_data, index, held == PF_Err_NONE);
-    if (held == PF_Err_NONE) held = layer.checkoutResult;
+    if (held == PF_Err_NONE)
+        held = layer.checkoutResult;
 
     UploadedLayer result;
     if (layer.checkoutResult == PF_Err_NONE) {
@@ -91,14 +94,14 @@ UploadedLayer uploadLayer(PF_InData* in_data, ParamIndex index, LayerUpload uplo
         if (upload != LayerUpload::None && world.width > 0 && world.height > 0) {
             std::uint64_t bytesPerPixel = 0;
             gl::GLenum pixelType = gl::GL_NONE;
-            result.texture =
-                LayerTexture(uploadWorldTexture(WorldFormat::argb, &world, in_data, bytesPerPixel, pixelType,
-                                                result.multiplier));
+            result.texture = LayerTexture(
+                uploadWorldTexture(WorldFormat::argb, &world, in_data, bytesPerPixel, pixelType, result.multiplier));
             result.opaque = upload == LayerUpload::PixelsAndOpacity && everyPixelOpaque(world, in_data);
         }
     }
     const PF_Err checkin = layer.checkIn();
-    if (held == PF_Err_NONE) held = checkin;
+    if (held == PF_Err_NONE)
+        held = checkin;
     return result;
 }
 

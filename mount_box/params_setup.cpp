@@ -31,8 +31,8 @@ constexpr ParamDeclaration groupStart(ParamIndex index, const char* name) {
 constexpr ParamDeclaration groupEnd(ParamIndex index) {
     return {index, PF_Param_GROUP_END, nullptr, 0, 0, nullptr, 0, 0, 0, 0};
 }
-constexpr ParamDeclaration slider(ParamIndex index, const char* name, PF_ParamValue validMin,
-                                  PF_ParamValue validMax, PF_ParamValue sliderMin, PF_ParamValue sliderMax) {
+constexpr ParamDeclaration slider(ParamIndex index, const char* name, PF_ParamValue validMin, PF_ParamValue validMax,
+                                  PF_ParamValue sliderMin, PF_ParamValue sliderMax) {
     return {index, PF_Param_SLIDER, name, 0, 0, nullptr, validMin, validMax, sliderMin, sliderMax};
 }
 
@@ -61,25 +61,22 @@ static_assert(sizeof kParameters / sizeof kParameters[0] == kParamCount - 1, "ev
 // What each kind carries beyond identifier, kind and name.
 void fillValues(const ParamDeclaration& declaration, PF_ParamDef& def) {
     switch (declaration.type) {
-        case PF_Param_POPUP:
-            def.u.pd.value = declaration.defaultChoice;
-            def.u.pd.dephault = declaration.defaultChoice;
-            def.u.pd.num_choices = declaration.numChoices;
-            def.u.pd.u.namesptr = declaration.choices;
-            // The host reports every change; the effect answers that command with no action.
-            def.flags = PF_ParamFlag_SUPERVISE;
-            break;
-        case PF_Param_SLIDER:
-            def.u.sd.valid_min = declaration.validMin;
-            def.u.sd.valid_max = declaration.validMax;
-            def.u.sd.slider_min = declaration.sliderMin;
-            def.u.sd.slider_max = declaration.sliderMax;
-            break;
-        case PF_Param_LAYER:
-            def.u.ld.dephault = PF_LayerDefault_NONE;
-            break;
-        default:
-            break;  // group markers carry nothing more
+    case PF_Param_POPUP:
+        def.u.pd.value = declaration.defaultChoice;
+        def.u.pd.dephault = declaration.defaultChoice;
+        def.u.pd.num_choices = declaration.numChoices;
+        def.u.pd.u.namesptr = declaration.choices;
+        // The host reports every change; the effect answers that command with no action.
+        def.flags = PF_ParamFlag_SUPERVISE;
+        break;
+    case PF_Param_SLIDER:
+        def.u.sd.valid_min = declaration.validMin;
+        def.u.sd.valid_max = declaration.validMax;
+        def.u.sd.slider_min = declaration.sliderMin;
+        def.u.sd.slider_max = declaration.sliderMax;
+        break;
+    case PF_Param_LAYER: def.u.ld.dephault = PF_LayerDefault_NONE; break;
+    default: break;  // group markers carry nothing more
     }
 }
 

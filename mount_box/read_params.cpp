@@ -13,27 +13,27 @@ namespace {
 using Conversion = void (*)(const PF_ParamDef& def, double denominator, CompositeParameters& values);
 
 void frameScaleType(const PF_ParamDef& def, double, CompositeParameters& values) {
-    if (def.u.pd.value == 1) values.frameScaleMode = FrameScaleMode::Stretch;  // "Stretch XY"
-    if (def.u.pd.value == 2) values.frameScaleMode = FrameScaleMode::RepeatXY;  // "Repeat XY"
+    if (def.u.pd.value == 1)
+        values.frameScaleMode = FrameScaleMode::Stretch;  // "Stretch XY"
+    if (def.u.pd.value == 2)
+        values.frameScaleMode = FrameScaleMode::RepeatXY;  // "Repeat XY"
 }
 
 void contentScaleType(const PF_ParamDef& def, double, CompositeParameters& values) {
     switch (def.u.pd.value) {
-        case 1:
-            values.contentScaleMode = ContentScaleMode::AspectFill;
-            break;
-        case 2:
-            values.contentScaleMode = ContentScaleMode::AspectFit;
-            break;
-        default:  // 3 is "Stretch"
-            values.contentScaleMode = ContentScaleMode::Stretch;
-            break;
+    case 1: values.contentScaleMode = ContentScaleMode::AspectFill; break;
+    case 2: values.contentScaleMode = ContentScaleMode::AspectFit; break;
+    default:  // 3 is "Stretch"
+        values.contentScaleMode = ContentScaleMode::Stretch;
+        break;
     }
 }
 
 void contentOrder(const PF_ParamDef& def, double, CompositeParameters& values) {
-    if (def.u.pd.value == 1) values.contentOrder = ContentOrder::OnTop;
-    if (def.u.pd.value == 2) values.contentOrder = ContentOrder::Behind;
+    if (def.u.pd.value == 1)
+        values.contentOrder = ContentOrder::OnTop;
+    if (def.u.pd.value == 2)
+        values.contentOrder = ContentOrder::Behind;
 }
 
 // A slider in pixels of the full-size frame; the bottom and right margins round up, so that a border
@@ -41,7 +41,8 @@ void contentOrder(const PF_ParamDef& def, double, CompositeParameters& values) {
 template <float CompositeParameters::*field, bool roundUp>
 void pixels(const PF_ParamDef& def, double denominator, CompositeParameters& values) {
     double value = static_cast<double>(def.u.sd.value) / denominator;
-    if (roundUp) value = std::ceil(value);
+    if (roundUp)
+        value = std::ceil(value);
     values.*field = static_cast<float>(value);
 }
 
@@ -80,7 +81,8 @@ PF_Err ReadParams(PF_InData* in_data, CompositeParameters& values) {
         }
         read.convert(def, denominator, values);
         const PF_Err checkin = in_data->inter.checkin_param(in_data->effect_ref, &def);
-        if (held == PF_Err_NONE) held = checkin;
+        if (held == PF_Err_NONE)
+            held = checkin;
     }
     return held;
 }

@@ -21,24 +21,30 @@ PF_Err Render(PF_InData* in_data, PF_ParamDef* params[], PF_LayerDef* output) {
     RenderLock renderLock;
     CurrentContextGuard guard;
     // Without global setup (or after setdown) there is nothing to share with and no renderer: touch no GL.
-    if (!ContextRegistry::root() || !compositeRenderer) return PF_Err_INTERNAL_STRUCT_DAMAGED;
-    if (!in_data || !params || !params[0] || !output) return PF_Err_BAD_CALLBACK_PARAM;
-    if (!in_data->inter.checkout_param || !in_data->inter.checkin_param) return PF_Err_INVALID_CALLBACK;
+    if (!ContextRegistry::root() || !compositeRenderer)
+        return PF_Err_INTERNAL_STRUCT_DAMAGED;
+    if (!in_data || !params || !params[0] || !output)
+        return PF_Err_BAD_CALLBACK_PARAM;
+    if (!in_data->inter.checkout_param || !in_data->inter.checkin_param)
+        return PF_Err_INVALID_CALLBACK;
 
     // The canvas has the size of the effect's own layer, whose pixels are not used. Without pixels there is
     // nothing to draw or write.
     const A_long width = params[kParamInput]->u.ld.width;
     const A_long height = params[kParamInput]->u.ld.height;
     const Size canvas{static_cast<double>(width), static_cast<double>(height)};
-    if (width == 0 || height == 0) return PF_Err_NONE;
+    if (width == 0 || height == 0)
+        return PF_Err_NONE;
 
     // A context that cannot be made current would send every GL call below into someone else's context.
-    if (!ContextRegistry::contextForCurrentThread()->makeCurrent()) return PF_Err_INTERNAL_STRUCT_DAMAGED;
+    if (!ContextRegistry::contextForCurrentThread()->makeCurrent())
+        return PF_Err_INTERNAL_STRUCT_DAMAGED;
     // A canvas the driver cannot hold fails the render before the host is asked for anything, a target it
     // cannot make fails it too, instead of giving an empty image; so does GL running out of memory later (the
     // uploads and the read-back throw GLOutOfMemory).
     RenderTargetStack& stack = RenderTargetStack::instance();
-    if (!stack.sizeFits(width, height)) return PF_Err_OUT_OF_MEMORY;
+    if (!stack.sizeFits(width, height))
+        return PF_Err_OUT_OF_MEMORY;
 
     // The 8-bit transfer's values.
     const std::uint64_t bytesPerPixel = 4;
@@ -52,16 +58,19 @@ PF_Err Render(PF_InData* in_data, PF_ParamDef* params[], PF_LayerDef* output) {
     CompositeParameters parameters = compositeRenderer->parameters();
     PF_Err err = PF_Err_NONE;
     UploadedLayer frame = uploadLayer(in_data, kParamFrameLayer, LayerUpload::Pixels, err);
-    UploadedLayer content = uploadLayer(
-        in_data, kParamContentLayer, frame.present() ? LayerUpload::PixelsAndOpacity : LayerUpload::None, err);
+    UploadedLayer content = uploadLayer(in_data, kParamContentLayer,
+                                        frame.present() ? LayerUpload::PixelsAndOpacity : LayerUpload::None, err);
     // Parameters that could not be read fall back as ReadParams says; the render says so when no layer failed
     // first.
     const PF_Err paramsErr = ReadParams(in_data, parameters);
-    if (err == PF_Err_NONE) err = paramsErr;
+    if (err == PF_Err_NONE)
+        err = paramsErr;
 
     const LeftoverLayers leftoverLayers;  // a render cut short drops its layers in its own context
-    if (!stack.resize(width, height)) return PF_Err_OUT_OF_MEMORY;
-    if (!stack.begin()) return PF_Err_OUT_OF_MEMORY;
+    if (!stack.resize(width, height))
+        return PF_Err_OUT_OF_MEMORY;
+    if (!stack.begin())
+        return PF_Err_OUT_OF_MEMORY;
 
     compositeRenderer->setParameters(parameters);
     compositeRenderer->draw(content.texture.name(), transferMultiplier, canvas, frame.texture.name(), frame.multiplier,

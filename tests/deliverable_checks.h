@@ -41,7 +41,8 @@ inline void expectPropertyList(const PiplList& list, const std::vector<ExpectedP
 inline std::vector<std::string> definedDynamicSymbols(const std::string& modulePath) {
     std::vector<std::string> defined;
     for (const DynamicSymbol& symbol : ElfFile::read(modulePath).dynamicSymbols())
-        if (symbol.defined()) defined.push_back(symbol.name);
+        if (symbol.defined())
+            defined.push_back(symbol.name);
     return defined;
 }
 

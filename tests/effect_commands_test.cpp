@@ -33,12 +33,20 @@ struct Effect {
 void PrintTo(const Effect& effect, std::ostream* out) { *out << effect.name; }
 
 const Effect kEffects[] = {
-    {"MountBox", BL_MOUNT_BOX_PATH, "BL Mount Box v1.0\rBL Mount Box", 18, 13,
+    {"MountBox",
+     BL_MOUNT_BOX_PATH,
+     "BL Mount Box v1.0\rBL Mount Box",
+     18,
+     13,
      {{1, PF_Param_POPUP, "Stretch XY|Repeat XY"},
       {2, PF_Param_LAYER, ""},
       {10, PF_Param_POPUP, "Aspect Fill|Aspect Fit|Stretch"},
       {17, PF_Param_POPUP, "On Top|Behind"}}},
-    {"GlidePack", BL_GLIDE_PACK_PATH, "BL Glide Pack v1.0\rBL Glide Pack", 35, 26,
+    {"GlidePack",
+     BL_GLIDE_PACK_PATH,
+     "BL Glide Pack v1.0\rBL Glide Pack",
+     35,
+     26,
      {{2, PF_Param_POPUP, "Normal|Repeat|Mirror"}, {5, PF_Param_POINT, ""}}},
 };
 

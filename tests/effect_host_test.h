@@ -26,17 +26,19 @@ protected:
     }
     void TearDown() override {
         win32gl_reset_controls();
-        if (setUp) send(PF_Cmd_GLOBAL_SETDOWN);
+        if (setUp)
+            send(PF_Cmd_GLOBAL_SETDOWN);
         host.reset();
     }
 
     // Sends a command and checks the effect's manners afterwards.
     PF_Err send(PF_Cmd command) {
         const PF_Err result = host->send(command);
-        EXPECT_TRUE(host->violations().empty())
-            << "command " << command << ":" << Testing::joined(host->violations());
-        if (command == PF_Cmd_GLOBAL_SETUP) setUp = true;
-        if (command == PF_Cmd_GLOBAL_SETDOWN) setUp = false;
+        EXPECT_TRUE(host->violations().empty()) << "command " << command << ":" << Testing::joined(host->violations());
+        if (command == PF_Cmd_GLOBAL_SETUP)
+            setUp = true;
+        if (command == PF_Cmd_GLOBAL_SETDOWN)
+            setUp = false;
         return result;
     }
 
@@ -61,7 +63,8 @@ protected:
     static std::shared_ptr<Deliverable> loaded(const std::string& path) {
         static std::map<std::string, std::shared_ptr<Deliverable>> deliverables;
         std::shared_ptr<Deliverable>& found = deliverables[path];
-        if (!found) found = Deliverable::load(path);
+        if (!found)
+            found = Deliverable::load(path);
         return found;
     }
 };

@@ -22,7 +22,9 @@ void PrintTo(const Module& module, std::ostream* out) { *out << module.name; }
 // BL Glide Pack was written for the host's API 13.14, BL Mount Box for 13.15.
 const Module kModules[] = {
     {"MountBox", BL_MOUNT_BOX_PATH, BL_MOUNT_BOX_PIPL_RC, {"BL Mount Box", "BL", 0x80001, "BL_Mount_Box"}},
-    {"GlidePack", BL_GLIDE_PACK_PATH, BL_GLIDE_PACK_PIPL_RC,
+    {"GlidePack",
+     BL_GLIDE_PACK_PATH,
+     BL_GLIDE_PACK_PIPL_RC,
      {"BL Glide Pack", "BL", 0x80001, "BL_Glide_Pack", 13u << 16 | 14u}},
 };
 

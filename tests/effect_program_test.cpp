@@ -76,8 +76,8 @@ TEST_P(EffectProgramTest, InfoShowsRegistrationAboutAndParameters) {
 TEST_P(EffectProgramTest, RenderWritesAnImageOfTheCanvasSize) {
     const Testing::ScratchFolder scratch;
     const std::string out = scratch.file("render.png");
-    const ProgramRun run = runProgram("render " + quoted(GetParam().path) + " --size 32x16 " +
-                                      GetParam().renderParams + " --out " + quoted(out));
+    const ProgramRun run = runProgram("render " + quoted(GetParam().path) + " --size 32x16 " + GetParam().renderParams +
+                                      " --out " + quoted(out));
     ASSERT_EQ(run.status, 0) << run.output;
     const World image = readPng(out);
     EXPECT_EQ(image.width(), 32);
@@ -85,7 +85,9 @@ TEST_P(EffectProgramTest, RenderWritesAnImageOfTheCanvasSize) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Deliverables, EffectProgramTest, ::testing::ValuesIn(kDeliverables),
-                         [](const ::testing::TestParamInfo<Deliverable>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Deliverable>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace Brightloom::EffectHost

@@ -46,7 +46,8 @@ protected:
     // Renders into an output of unwritten pixels and returns it.
     std::vector<std::uint8_t> render() {
         for (std::int32_t y = 0; y < output.height(); ++y)
-            for (std::int32_t x = 0; x < output.width(); ++x) output.at(x, y) = kUnwritten;
+            for (std::int32_t x = 0; x < output.width(); ++x)
+                output.at(x, y) = kUnwritten;
         EXPECT_EQ(send(PF_Cmd_RENDER), PF_Err_NONE);
         return output.bytes();
     }
@@ -64,7 +65,8 @@ TEST_F(EffectRendererLifeTest, SetdownDeletesTheRendererAndTheNextSetupMakesOneT
     for (bool rootFails : {false, true, false}) {
         SCOPED_TRACE(rootFails ? "root cannot be made current" : "root current");
         const int contextsBefore = win32gl_live_gl_contexts();
-        if (rootFails) win32gl_fail_call("wglMakeCurrent", 1);
+        if (rootFails)
+            win32gl_fail_call("wglMakeCurrent", 1);
         render_test::GLCallRecorder recorder;
         EXPECT_EQ(send(PF_Cmd_GLOBAL_SETDOWN), PF_Err_NONE);
         // Without the root a GL call would reach whatever context is current: the objects go with the contexts.

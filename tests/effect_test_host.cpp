@@ -51,8 +51,10 @@ EffectTestHost::EffectTestHost() {
     records.resize(added.size() + 1);
     std::memset(records.data(), 0, records.size() * sizeof(PF_ParamDef));
     records[0].param_type = PF_Param_LAYER;
-    for (std::size_t index = 1; index < records.size(); ++index) records[index] = added[index - 1];
-    for (PF_ParamDef& record : records) paramPointers.push_back(&record);
+    for (std::size_t index = 1; index < records.size(); ++index)
+        records[index] = added[index - 1];
+    for (PF_ParamDef& record : records)
+        paramPointers.push_back(&record);
 }
 
 EffectTestHost::~EffectTestHost() { current = nullptr; }
@@ -86,14 +88,16 @@ void EffectTestHost::failAddParamAt(int nth, PF_Err error) {
 
 std::vector<int> EffectTestHost::checkedOutIndices() const {
     std::vector<int> indices;
-    for (const Checkout& checkout : checkedOut) indices.push_back(checkout.index);
+    for (const Checkout& checkout : checkedOut)
+        indices.push_back(checkout.index);
     return indices;
 }
 
 // The ANSI suite is the host's own; every other suite (the handle suite) comes from the base with its faults.
 SPErr EffectTestHost::acquireSuite(const char* name, int32_t version, const void** suite) {
     current->acquired.emplace_back(name, version);
-    if (current->refuseSuites) return A_Err_MISSING_SUITE;
+    if (current->refuseSuites)
+        return A_Err_MISSING_SUITE;
     if (std::strcmp(name, kPFANSISuite) == 0 && version == kPFANSISuiteVersion1) {
         *suite = &ansiSuite;
         return A_Err_NONE;
@@ -103,15 +107,16 @@ SPErr EffectTestHost::acquireSuite(const char* name, int32_t version, const void
 
 SPErr EffectTestHost::releaseSuite(const char* name, int32_t version) {
     current->released.emplace_back(name, version);
-    if (std::strcmp(name, kPFANSISuite) == 0) return A_Err_NONE;
+    if (std::strcmp(name, kPFANSISuite) == 0)
+        return A_Err_NONE;
     return current->baseSuites->ReleaseSuite(name, version);
 }
 
 PF_Err EffectTestHost::addParam(PF_ProgPtr, PF_ParamIndex index, PF_ParamDefPtr def) {
     current->added.push_back(*def);
-    if (index != -1) return PF_Err_INVALID_INDEX;
-    return static_cast<int>(current->added.size()) == current->addParamFailsAt ? current->addParamError
-                                                                              : PF_Err_NONE;
+    if (index != -1)
+        return PF_Err_INVALID_INDEX;
+    return static_cast<int>(current->added.size()) == current->addParamFailsAt ? current->addParamError : PF_Err_NONE;
 }
 
 PF_Err EffectTestHost::checkoutParam(PF_ProgPtr effectRef, PF_ParamIndex index, A_long time, A_long timeStep,
@@ -119,8 +124,10 @@ PF_Err EffectTestHost::checkoutParam(PF_ProgPtr effectRef, PF_ParamIndex index, 
     EffectTestHost& host = *static_cast<EffectTestHost*>(effectRef);
     host.checkedOut.push_back({index, time, timeStep, timeScale, param});
     const auto failure = host.failingCheckouts.find(index);
-    if (failure != host.failingCheckouts.end()) return failure->second;
-    if (index < 0 || index >= static_cast<PF_ParamIndex>(host.records.size())) return PF_Err_INVALID_INDEX;
+    if (failure != host.failingCheckouts.end())
+        return failure->second;
+    if (index < 0 || index >= static_cast<PF_ParamIndex>(host.records.size()))
+        return PF_Err_INVALID_INDEX;
     *param = host.records[static_cast<std::size_t>(index)];
     return PF_Err_NONE;
 }
@@ -142,7 +149,8 @@ A_long EffectTestHost::formatString(A_char* buffer, const A_char* format, ...) {
 }
 
 A_char* EffectTestHost::copyString(A_char* destination, const A_char* source) {
-    if (current) ++current->stringCopies;
+    if (current)
+        ++current->stringCopies;
     return std::strcpy(destination, source);
 }
 

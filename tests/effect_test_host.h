@@ -68,10 +68,10 @@ public:
         const PF_ParamDef* record;  // the effect's record that the value was asked into
     };
     std::vector<SuiteCall> acquired, released;  // every suite asked for or given back, refused ones included
-    std::vector<PF_ParamDef> added;              // add_param records, since the host was made or cleared
-    int stringCopies = 0;                        // calls of the utility callbacks' strcpy
-    std::vector<Checkout> checkedOut;            // in call order, failed ones included
-    std::vector<int> checkedIn;                  // ids of the records checked in, in call order
+    std::vector<PF_ParamDef> added;             // add_param records, since the host was made or cleared
+    int stringCopies = 0;                       // calls of the utility callbacks' strcpy
+    std::vector<Checkout> checkedOut;           // in call order, failed ones included
+    std::vector<int> checkedIn;                 // ids of the records checked in, in call order
     std::vector<const PF_ParamDef*> checkedInRecords;
     std::vector<int> checkedOutIndices() const;
 

@@ -36,8 +36,8 @@ inline void expectDefinitions(const std::vector<PF_ParamDef>& added, const std::
         EXPECT_EQ(actual.param_type, e.def.param_type);
         // The pointed-at strings are compared as text, then left out of the byte comparison.
         const A_char** text = actual.param_type == PF_Param_POPUP      ? &actual.u.pd.u.namesptr
-                            : actual.param_type == PF_Param_CHECKBOX ? &actual.u.bd.u.nameptr
-                                                                     : nullptr;
+                              : actual.param_type == PF_Param_CHECKBOX ? &actual.u.bd.u.nameptr
+                                                                       : nullptr;
         if (text) {
             ASSERT_NE(*text, nullptr);
             EXPECT_EQ(std::string(*text), e.text);

@@ -18,7 +18,8 @@ protected:
 TEST_F(GlidePackTest, FailingCheckOutsAndCheckInsDoNotFailTheRender) {
     ASSERT_EQ(send(PF_Cmd_GLOBAL_SETUP), PF_Err_NONE);
     ASSERT_EQ(send(PF_Cmd_PARAMS_SETUP), PF_Err_NONE);
-    for (int index : {1, 3, 8, 16, 28}) host->failCheckout(index, PF_Err_INTERNAL_STRUCT_DAMAGED);
+    for (int index : {1, 3, 8, 16, 28})
+        host->failCheckout(index, PF_Err_INTERNAL_STRUCT_DAMAGED);
     host->failCheckin(5, PF_Err_OUT_OF_MEMORY);
     EXPECT_EQ(send(PF_Cmd_RENDER), PF_Err_NONE);
     EXPECT_EQ(host->lastCommand().checkouts.size(), 26u);

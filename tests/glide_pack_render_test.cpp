@@ -80,12 +80,16 @@ protected:
     void prepare(const RenderCase& c) {
         host->setInput(c.canvas == Canvas::Cells ? cells() : edge());
         const int width = host->input().width(), height = host->input().height();
-        if (c.target == Target::Quadrants) host->params().setLayer(kParamTargetLayer, &host->keepWorld(quadrants(64, 48)));
-        if (c.target == Target::Small) host->params().setLayer(kParamTargetLayer, &host->keepWorld(quadrants(16, 12)));
-        if (c.target == Target::None) host->params().setLayer(kParamTargetLayer, nullptr);
+        if (c.target == Target::Quadrants)
+            host->params().setLayer(kParamTargetLayer, &host->keepWorld(quadrants(64, 48)));
+        if (c.target == Target::Small)
+            host->params().setLayer(kParamTargetLayer, &host->keepWorld(quadrants(16, 12)));
+        if (c.target == Target::None)
+            host->params().setLayer(kParamTargetLayer, nullptr);
         host->params().setPoint(kParamCenter, width / 2.0, height / 2.0);
         host->params().setFromText(kParamLayerMode, "Normal");
-        for (const auto& [index, text] : c.values) host->params().setFromText(index, text);
+        for (const auto& [index, text] : c.values)
+            host->params().setFromText(index, text);
     }
 };
 
@@ -107,6 +111,7 @@ TEST_P(GlidePackRenderTest, PixelsAtNamedPoints) {
 // Output pixel centres go through the inverse transform into layer pixels; each probe sits well inside
 // one cell of the layer it lands in. Progress 50 with Ping Pong modes applies the full transform; with the
 // effect's own layer as the target both layers move alike.
+// clang-format off
 const RenderCase kCases[] = {
     {"NormalLeavesUncoveredPixelsTransparent", Canvas::Cells, Target::Own,
      {{kParamProgress, "50"}, {kParamOffsetX, "25"}},  // 16 pixels to the right
@@ -199,6 +204,7 @@ const RenderCase kCases[] = {
      {{kParamProgress, "0"}, {kParamSaturation, "-100"}, {kParamHue, "50"}, {kParamBrightness, "40"}},
      {{8, 10, kCell[0][0]}, {60, 40, kCell[1][3]}}},
 };
+// clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Cases, GlidePackRenderTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<RenderCase>& info) { return std::string(info.param.name); });

@@ -19,8 +19,8 @@ constexpr PF_Pixel kGreen{255, 0, 255, 0};
 constexpr PF_Pixel kBlue{255, 0, 0, 255};
 
 // Parameter indices and choices, as the host shows them.
-constexpr int kFrameScale = 1, kFrameLayer = 2, kContentLayer = 3, kMarginTop = 5, kMarginBottom = 6,
-              kMarginLeft = 7, kMarginRight = 8, kContentScale = 10, kContentOrder = 17;
+constexpr int kFrameScale = 1, kFrameLayer = 2, kContentLayer = 3, kMarginTop = 5, kMarginBottom = 6, kMarginLeft = 7,
+              kMarginRight = 8, kContentScale = 10, kContentOrder = 17;
 constexpr int kStretchXY = 1, kRepeatXY = 2, kAspectFill = 1, kAspectFit = 2, kStretch = 3;
 
 using MountBox::Testing::frameImagePixel;
@@ -43,7 +43,9 @@ World uniform(int width, int height, PF_Pixel colour) {
 // Repeat XY of the frame image on an 18 x 18 canvas with margins of 4: two whole tiles and a short one of
 // 2 pixels each way, every canvas pixel showing one image pixel.
 PF_Pixel repeatedFramePixel(int x, int y) {
-    const auto image = [](int canvas) { return canvas < 4 ? canvas : canvas >= 14 ? canvas - 6 : 4 + (canvas - 4) % 4; };
+    const auto image = [](int canvas) {
+        return canvas < 4 ? canvas : canvas >= 14 ? canvas - 6 : 4 + (canvas - 4) % 4;
+    };
     return frameImagePixel(image(x), image(y));
 }
 
@@ -316,7 +318,8 @@ TEST_F(MountBoxRenderTest, HostContextRestoredAndLayersCheckedInWhetherTheRender
 
         EXPECT_EQ(send(PF_Cmd_RENDER), PF_Err_NONE);
         EXPECT_EQ(host->lastCommand().glAfter, expected);
-        expectOutput([](int x, int y) { return x >= 4 && x < 14 && y >= 4 && y < 14 ? kGreen : repeatedFramePixel(x, y); });
+        expectOutput(
+            [](int x, int y) { return x >= 4 && x < 14 && y >= 4 && y < 14 ? kGreen : repeatedFramePixel(x, y); });
     }
 }
 

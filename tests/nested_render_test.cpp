@@ -91,15 +91,16 @@ protected:
         ASSERT_EQ(sendInner(PF_Cmd_PARAMS_SETUP), PF_Err_NONE);
     }
     void TearDown() override {
-        if (inner && innerSetUp) sendInner(PF_Cmd_GLOBAL_SETDOWN);
+        if (inner && innerSetUp)
+            sendInner(PF_Cmd_GLOBAL_SETDOWN);
         inner.reset();
         EffectHostTest::TearDown();
     }
 
     PF_Err sendInner(PF_Cmd command) {
         const PF_Err result = inner->send(command);
-        EXPECT_TRUE(inner->violations().empty()) << "inner command " << command << ":"
-                                                 << Testing::joined(inner->violations());
+        EXPECT_TRUE(inner->violations().empty())
+            << "inner command " << command << ":" << Testing::joined(inner->violations());
         return result;
     }
 
@@ -123,7 +124,8 @@ TEST_P(NestedRenderTest, EachRenderGivesThePixelsItGivesAlone) {
         ASSERT_EQ(send(PF_Cmd_RENDER), PF_Err_NONE);
         int nestedRenders = 0;
         for (const CheckoutCall& call : host->lastCommand().checkouts) {
-            if (!call.nestedRender) continue;
+            if (!call.nestedRender)
+                continue;
             ++nestedRenders;
             EXPECT_EQ(call.index, nestingLayer(c.outer));
             EXPECT_EQ(call.nestedResult, PF_Err_NONE);

@@ -49,11 +49,13 @@ protected:
     ::testing::AssertionResult rendersTransparentBlack(int side) {
         host->setInput(World(side, side));
         const PF_Err result = send(PF_Cmd_RENDER);
-        if (result != PF_Err_NONE) return ::testing::AssertionFailure() << "result " << result;
+        if (result != PF_Err_NONE)
+            return ::testing::AssertionFailure() << "result " << result;
         World expected(side, side);
         expected.fill(PF_Pixel{0, 0, 0, 0});
         const std::uint64_t wrong = host->output().countDifferences(expected);
-        if (wrong != 0) return ::testing::AssertionFailure() << wrong << " pixels are not transparent black";
+        if (wrong != 0)
+            return ::testing::AssertionFailure() << wrong << " pixels are not transparent black";
         return ::testing::AssertionSuccess();
     }
 
@@ -95,9 +97,9 @@ TEST(MountBoxProgramOutOfMemory, RenderGLHasNoMemoryForFailsAndKeepsTheFileThatW
     std::ofstream(out, std::ios::binary) << older;
 
     const std::string limitedRun = "ulimit -v 1600000 && export LP_NUM_THREADS=0 && exec \"$0\" \"$@\"";
-    const ProgramRun run = Testing::runProgram(
-        "/bin/sh", "-c " + quoted(limitedRun) + " " + quoted(EFFECT_HOST_PROGRAM) + " render " +
-                       quoted(BL_MOUNT_BOX_PATH) + " --size 8192x8192 --out " + quoted(out));
+    const ProgramRun run =
+        Testing::runProgram("/bin/sh", "-c " + quoted(limitedRun) + " " + quoted(EFFECT_HOST_PROGRAM) + " render " +
+                                           quoted(BL_MOUNT_BOX_PATH) + " --size 8192x8192 --out " + quoted(out));
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_NE(run.output.find("RENDER: result 4\n"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("GLOBAL_SETDOWN: result 0\n"), std::string::npos) << run.output;

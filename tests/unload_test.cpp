@@ -12,8 +12,8 @@
 #include <link.h>
 #include <malloc.h>
 #include <pthread.h>
-#include <sys/mman.h>
 #include <stdlib.h>
+#include <sys/mman.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -68,7 +68,8 @@ std::int64_t anonymousResidentKiB() {
     malloc_trim(0);
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);)
-        if (line.rfind("RssAnon:", 0) == 0) return std::stoll(line.substr(8));
+        if (line.rfind("RssAnon:", 0) == 0)
+            return std::stoll(line.substr(8));
     throw std::runtime_error("no RssAnon in /proc/self/status");
 }
 
@@ -80,7 +81,8 @@ bool isLoaded(const std::string& path) {
     dl_iterate_phdr(
         [](dl_phdr_info* info, std::size_t, void* data) {
             auto* search = static_cast<Search*>(data);
-            if (info->dlpi_name && search->path == info->dlpi_name) search->found = true;
+            if (info->dlpi_name && search->path == info->dlpi_name)
+                search->found = true;
             return 0;
         },
         &search);
@@ -106,7 +108,8 @@ void onThreadWithStackOfItsOwn(const std::function<void()>& step) {
         const_cast<std::function<void()>*>(&step));
     pthread_attr_destroy(&attributes);
     EXPECT_EQ(made, 0);
-    if (made == 0) pthread_join(thread, nullptr);
+    if (made == 0)
+        pthread_join(thread, nullptr);
     munmap(stack, stackBytes);
 }
 
@@ -122,7 +125,8 @@ protected:
         fs::copy_file(GetParam().path, copy);
     }
     void TearDown() override {
-        if (!folder.empty()) fs::remove_all(folder);
+        if (!folder.empty())
+            fs::remove_all(folder);
     }
 
     // Sends a command, checking the effect's manners; false (the failure recorded) when it went wrong.
@@ -138,7 +142,8 @@ protected:
         constexpr int width = 64;
         constexpr int height = 36;
         host.setInput(World(width, height));
-        if (!sent(host, PF_Cmd_RENDER)) return;
+        if (!sent(host, PF_Cmd_RENDER))
+            return;
         World expected(width, height);
         expected.fill(PF_Pixel{0, 0, 0, 0});
         EXPECT_EQ(host.output().countDifferences(expected), 0u) << "pixels that are not transparent black";

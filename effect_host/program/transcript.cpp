@@ -29,12 +29,12 @@ bool CommandRunner::run(PF_Cmd command) {
     for (const std::string& violation : host_.violations())
         std::printf("  manners: %s\n", violation.c_str());
     if (firstFailure_.empty() && result != PF_Err_NONE)
-        firstFailure_ = command == PF_Cmd_RENDER
-                            ? renderFailure(result, host_.input().width(), host_.input().height(),
-                                            result == PF_Err_OUT_OF_MEMORY ? layersBeyondTheDriver(host_)
-                                                                           : std::vector<std::string>())
-                            : std::string("the effect failed ") + commandName(command) + " with result " +
-                                  std::to_string(result);
+        firstFailure_ =
+            command == PF_Cmd_RENDER
+                ? renderFailure(
+                      result, host_.input().width(), host_.input().height(),
+                      result == PF_Err_OUT_OF_MEMORY ? layersBeyondTheDriver(host_) : std::vector<std::string>())
+                : std::string("the effect failed ") + commandName(command) + " with result " + std::to_string(result);
     if (firstFailure_.empty() && !host_.violations().empty())
         firstFailure_ = std::string("the effect broke the host's rules in ") + commandName(command) + ": " +
                         host_.violations().front();

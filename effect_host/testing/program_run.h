@@ -6,8 +6,8 @@
 namespace Brightloom::EffectHost::Testing {
 
 struct ProgramRun {
-    int status;           // exit status; -1 when it did not exit normally or could not start
-    std::string output;   // standard output and standard error (runProgram), standard output (runProgramApart)
+    int status;               // exit status; -1 when it did not exit normally or could not start
+    std::string output;       // standard output and standard error (runProgram), standard output (runProgramApart)
     std::string errors = {};  // runProgramApart: standard error alone
 };
 

@@ -7,13 +7,11 @@
 
 namespace {
 
-__attribute__((constructor)) void announceLoading() {
-    std::printf("abrupt_module: constructor ran\n");
-}
+__attribute__((constructor)) void announceLoading() { std::printf("abrupt_module: constructor ran\n"); }
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) PF_Err EntryPointFunc(PF_Cmd, PF_InData*, PF_OutData*,
-                                                                        PF_ParamDef*[], PF_LayerDef*, void*) {
+extern "C" __attribute__((visibility("default"))) PF_Err EntryPointFunc(PF_Cmd, PF_InData*, PF_OutData*, PF_ParamDef*[],
+                                                                        PF_LayerDef*, void*) {
     std::_Exit(77);
 }

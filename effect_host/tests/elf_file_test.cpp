@@ -96,9 +96,12 @@ public:
             return offsets[static_cast<std::size_t>(find(name) - sections.begin())];
         };
         if (dynamicSection != sections.end()) {
-            const std::uint64_t entries[][2] = {{4, offsetOf(".hash")},          {5, offsetOf(".dynstr")},
-                                                {10, find(".dynstr")->data.size()}, {6, offsetOf(".dynsym")},
-                                                {11, 24},                           {0, 0}};
+            const std::uint64_t entries[][2] = {{4, offsetOf(".hash")},
+                                                {5, offsetOf(".dynstr")},
+                                                {10, find(".dynstr")->data.size()},
+                                                {6, offsetOf(".dynsym")},
+                                                {11, 24},
+                                                {0, 0}};
             for (std::size_t i = 0; i < std::size(entries); ++i) {
                 put(file, offsetOf(".dynamic") + i * 16, entries[i][0], 8);
                 put(file, offsetOf(".dynamic") + i * 16 + 8, entries[i][1], 8);
@@ -117,8 +120,8 @@ public:
         put(file, 62, count - 1, 2);
         file.resize(file.size() + 64, 0);  // the null section
         for (std::size_t i = 0; i < sections.size(); ++i)
-            sectionHeader(file, nameOffsets[i], sections[i].type, offsets[i], sections[i].data.size(),
-                          sections[i].link, sections[i].entrySize);
+            sectionHeader(file, nameOffsets[i], sections[i].type, offsets[i], sections[i].data.size(), sections[i].link,
+                          sections[i].entrySize);
         sectionHeader(file, namesOffset, 3, namesAt, names.size(), 0, 0);
 
         segment(file, 0, 1, 0, file.size());  // everything, loaded at address 0
@@ -157,8 +160,7 @@ private:
     }
 };
 
-std::vector<std::uint8_t> symbol(std::uint32_t name, std::uint8_t info, std::uint16_t section,
-                                 std::uint8_t other = 0) {
+std::vector<std::uint8_t> symbol(std::uint32_t name, std::uint8_t info, std::uint16_t section, std::uint8_t other = 0) {
     std::vector<std::uint8_t> entry(24, 0);
     put(entry, 0, name, 4);
     entry[4] = info;

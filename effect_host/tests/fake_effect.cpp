@@ -158,8 +158,8 @@ PF_Err render(PF_InData* in_data, PF_ParamDef* params[], PF_LayerDef* output) {
     for (int index = 1; index <= kFakeParamCount; ++index) {
         PF_ParamDef& def = seen.checkedOut[index];
         std::memset(&def, 0, sizeof def);
-        seen.checkoutResults[index] = in_data->inter.checkout_param(
-            in_data->effect_ref, index, in_data->current_time, in_data->time_step, in_data->time_scale, &def);
+        seen.checkoutResults[index] = in_data->inter.checkout_param(in_data->effect_ref, index, in_data->current_time,
+                                                                    in_data->time_step, in_data->time_scale, &def);
     }
     const int mode = seen.checkedOut[kFakeMode].u.pd.value;
     const PF_LayerDef& input = params[0]->u.ld;
@@ -218,19 +218,15 @@ PF_Err render(PF_InData* in_data, PF_ParamDef* params[], PF_LayerDef* output) {
 
 PF_Err dispatch(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[], PF_LayerDef* output) {
     switch (cmd) {
-    case PF_Cmd_ABOUT:
-        return about(in_data, out_data);
+    case PF_Cmd_ABOUT: return about(in_data, out_data);
     case PF_Cmd_GLOBAL_SETUP:
         out_data->my_version = PF_VERSION(2, 3, 0, PF_Stage_DEVELOP, 1);
         out_data->out_flags = 0;
         out_data->out_flags2 = 0;
         return PF_Err_NONE;
-    case PF_Cmd_PARAMS_SETUP:
-        return paramsSetup(in_data, out_data);
-    case PF_Cmd_RENDER:
-        return render(in_data, params, output);
-    default:
-        return PF_Err_NONE;
+    case PF_Cmd_PARAMS_SETUP: return paramsSetup(in_data, out_data);
+    case PF_Cmd_RENDER: return render(in_data, params, output);
+    default: return PF_Err_NONE;
     }
 }
 

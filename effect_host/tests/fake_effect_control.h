@@ -36,10 +36,10 @@ enum {
     kFakeGroupStart = 10,
     kFakeFixed = 11,
     kFakeGroupEnd = 12,
-    kFakeBoxStart = 13,    // group "Box" around a slider "Top" and a group "Inner" with another "Top"
-    kFakeBoxTop = 14,      // slider 0..10
+    kFakeBoxStart = 13,  // group "Box" around a slider "Top" and a group "Inner" with another "Top"
+    kFakeBoxTop = 14,    // slider 0..10
     kFakeInnerStart = 15,
-    kFakeInnerTop = 16,    // slider -5..5
+    kFakeInnerTop = 16,  // slider -5..5
     kFakeInnerEnd = 17,
     kFakeBoxEnd = 18,
 };
@@ -47,14 +47,14 @@ enum {
 struct FakeEffectSeen {
     PF_Cmd command;
     PF_InData in;
-    int paramsGiven;                                // params array was non-null
-    PF_ParamDef params0;                            // params[0]
-    PF_LayerDef output;                             // render: the output world's record
+    int paramsGiven;      // params array was non-null
+    PF_ParamDef params0;  // params[0]
+    PF_LayerDef output;   // render: the output world's record
     int outputGiven;
-    PF_ParamDef checkedOut[kFakeParamCount + 1];    // render: each parameter as checked out (index 1..)
+    PF_ParamDef checkedOut[kFakeParamCount + 1];  // render: each parameter as checked out (index 1..)
     PF_Err checkoutResults[kFakeParamCount + 1];
     PF_Err checkinResults[kFakeParamCount + 1];
-    PF_Pixel8* outputPixels;                        // render: what get_pixel_data8 gave for the output
+    PF_Pixel8* outputPixels;  // render: what get_pixel_data8 gave for the output
 };
 
 typedef void (*FakeEffectSetScript)(const FakeEffectScript* script);

@@ -56,9 +56,7 @@ TEST(HandleTable, ReportsEachMisuse) {
          "while it is locked"},
         {"unlock without lock", [](HandleTable& t, PF_Handle h, std::vector<std::string>& p) { t.unlock(h, p); },
          "not locked"},
-        {"left locked",
-         [](HandleTable& t, PF_Handle h, std::vector<std::string>& p) { t.lock(h, p); },
-         "still locked"},
+        {"left locked", [](HandleTable& t, PF_Handle h, std::vector<std::string>& p) { t.lock(h, p); }, "still locked"},
         {"lock after dispose",
          [](HandleTable& t, PF_Handle h, std::vector<std::string>& p) {
              t.dispose(h, p);
@@ -66,8 +64,7 @@ TEST(HandleTable, ReportsEachMisuse) {
          },
          "after it was disposed"},
         {"the next slot's address, never handed out",
-         [](HandleTable& t, PF_Handle h, std::vector<std::string>& p) { t.lock(h + 1, p); },
-         "never made"},
+         [](HandleTable& t, PF_Handle h, std::vector<std::string>& p) { t.lock(h + 1, p); }, "never made"},
         {"foreign handle",
          [](HandleTable& t, PF_Handle, std::vector<std::string>& p) {
              void* memory = nullptr;

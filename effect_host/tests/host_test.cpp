@@ -47,7 +47,8 @@ TEST_F(HostTest, FindsTheEntryPointThatThePropertyListNames) {
 
 // A copy of the fixture effect cut short after `bytes` bytes, in `folder`.
 std::string cutFixture(const Testing::ScratchFolder& folder, std::size_t bytes) {
-    return Testing::writeCutCopy(FAKE_EFFECT_PATH, bytes, folder.file("cut_fake_effect_" + std::to_string(bytes) + ".so"));
+    return Testing::writeCutCopy(FAKE_EFFECT_PATH, bytes,
+                                 folder.file("cut_fake_effect_" + std::to_string(bytes) + ".so"));
 }
 
 TEST(Deliverable, RefusesModulesItCannotUse) {
@@ -273,12 +274,12 @@ TEST_F(HostTest, ParamsSetupRecordsTheDeclarationsInOrder) {
         EXPECT_EQ(call.result, PF_Err_NONE);
     }
     const std::pair<PF_ParamType, const char*> expected[] = {
-        {PF_Param_POPUP, "Mode"},         {PF_Param_SLIDER, "Amount"},     {PF_Param_FLOAT_SLIDER, "Mix"},
-        {PF_Param_ANGLE, "Angle"},        {PF_Param_CHECKBOX, "Enabled"},  {PF_Param_COLOR, "Tint"},
-        {PF_Param_POINT, "Center"},       {PF_Param_LAYER, "Other Layer"}, {PF_Param_LAYER, "Self Layer"},
-        {PF_Param_GROUP_START, "Group"},  {PF_Param_FIX_SLIDER, "Fixed"},  {PF_Param_GROUP_END, ""},
-        {PF_Param_GROUP_START, "Box"},    {PF_Param_SLIDER, "Top"},        {PF_Param_GROUP_START, "Inner"},
-        {PF_Param_SLIDER, "Top"},         {PF_Param_GROUP_END, ""},        {PF_Param_GROUP_END, ""},
+        {PF_Param_POPUP, "Mode"},        {PF_Param_SLIDER, "Amount"},     {PF_Param_FLOAT_SLIDER, "Mix"},
+        {PF_Param_ANGLE, "Angle"},       {PF_Param_CHECKBOX, "Enabled"},  {PF_Param_COLOR, "Tint"},
+        {PF_Param_POINT, "Center"},      {PF_Param_LAYER, "Other Layer"}, {PF_Param_LAYER, "Self Layer"},
+        {PF_Param_GROUP_START, "Group"}, {PF_Param_FIX_SLIDER, "Fixed"},  {PF_Param_GROUP_END, ""},
+        {PF_Param_GROUP_START, "Box"},   {PF_Param_SLIDER, "Top"},        {PF_Param_GROUP_START, "Inner"},
+        {PF_Param_SLIDER, "Top"},        {PF_Param_GROUP_END, ""},        {PF_Param_GROUP_END, ""},
     };
     ASSERT_EQ(host->params().count(), kFakeParamCount + 1);
     for (int index = 1; index <= kFakeParamCount; ++index) {
@@ -301,7 +302,7 @@ TEST_F(HostTest, AFailingAddParamStopsTheSetupWithItsError) {
     ASSERT_EQ(log.addParams.size(), 3u);
     EXPECT_EQ(log.addParams[2].result, 77);
     EXPECT_STREQ(log.addParams[2].def.name, "Mix");
-    EXPECT_EQ(host->params().count(), 3);  // the effect's layer and the two accepted ones
+    EXPECT_EQ(host->params().count(), 3);                     // the effect's layer and the two accepted ones
     EXPECT_EQ(host->send(PF_Cmd_PARAMS_SETUP), PF_Err_NONE);  // the fault fires once
 }
 
@@ -341,7 +342,7 @@ TEST_F(HostTest, RenderChecksOutTheCurrentValuesAtTheRequestedTime) {
     EXPECT_EQ(out[kFakeCenter].u.td.x_value, 3 << 16);
     EXPECT_EQ(out[kFakeCenter].u.td.y_value, 4 << 16);
     EXPECT_EQ(out[kFakeFixed].u.fd.value, 5 << 15);
-    EXPECT_EQ(out[kFakeOtherLayer].u.ld.data, nullptr);  // default none
+    EXPECT_EQ(out[kFakeOtherLayer].u.ld.data, nullptr);                     // default none
     EXPECT_EQ(out[kFakeSelfLayer].u.ld.data, host->input().record().data);  // default: the effect's own layer
     EXPECT_EQ(out[kFakeSelfLayer].u.ld.width, 12);
 

@@ -50,27 +50,17 @@ TEST(NumberText, ReadsDecimalsAndReportsOverflow) {
         double value;
     };
     const Case cases[] = {
-        {"0", NumberText::Ok, 0.0},
-        {"1.5", NumberText::Ok, 1.5},
-        {"-0.25", NumberText::Ok, -0.25},
-        {"+3", NumberText::Ok, 3.0},
-        {".5", NumberText::Ok, 0.5},
-        {"2.", NumberText::Ok, 2.0},
-        {"1e3", NumberText::Ok, 1000.0},
-        {"2.5E-1", NumberText::Ok, 0.25},
+        {"0", NumberText::Ok, 0.0},           {"1.5", NumberText::Ok, 1.5},
+        {"-0.25", NumberText::Ok, -0.25},     {"+3", NumberText::Ok, 3.0},
+        {".5", NumberText::Ok, 0.5},          {"2.", NumberText::Ok, 2.0},
+        {"1e3", NumberText::Ok, 1000.0},      {"2.5E-1", NumberText::Ok, 0.25},
         {"1e-400", NumberText::Ok, 0.0},  // below the smallest double: as good as zero
-        {"1e400", NumberText::OutOfRange, 0},
-        {"-1e400", NumberText::OutOfRange, 0},
-        {"", NumberText::NotANumber, 0},
-        {".", NumberText::NotANumber, 0},
-        {"1e", NumberText::NotANumber, 0},
-        {"1e+", NumberText::NotANumber, 0},
-        {"inf", NumberText::NotANumber, 0},
-        {"nan", NumberText::NotANumber, 0},
-        {"0x1p3", NumberText::NotANumber, 0},
-        {"1,5", NumberText::NotANumber, 0},
-        {" 1", NumberText::NotANumber, 0},
-        {"1.2.3", NumberText::NotANumber, 0},
+        {"1e400", NumberText::OutOfRange, 0}, {"-1e400", NumberText::OutOfRange, 0},
+        {"", NumberText::NotANumber, 0},      {".", NumberText::NotANumber, 0},
+        {"1e", NumberText::NotANumber, 0},    {"1e+", NumberText::NotANumber, 0},
+        {"inf", NumberText::NotANumber, 0},   {"nan", NumberText::NotANumber, 0},
+        {"0x1p3", NumberText::NotANumber, 0}, {"1,5", NumberText::NotANumber, 0},
+        {" 1", NumberText::NotANumber, 0},    {"1.2.3", NumberText::NotANumber, 0},
     };
     for (const Case& c : cases) {
         const DecimalRead read = readDecimal(c.text);

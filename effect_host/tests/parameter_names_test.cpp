@@ -67,8 +67,9 @@ TEST(ParameterNames, RefusesWithASentenceThatSaysWhatToWrite) {
     const ParameterStore store = groupedStore();
     const ParameterNames names(store);
     const std::pair<const char*, const char*> cases[] = {
-        {"Top", "'Top' names more than one parameter: Margin/Top (3), Content Inset/Top (7) and "
-                "Content Inset/Inner/Top (9); write it with its group, as 'Margin/Top', or by its index"},
+        {"Top",
+         "'Top' names more than one parameter: Margin/Top (3), Content Inset/Top (7) and "
+         "Content Inset/Inner/Top (9); write it with its group, as 'Margin/Top', or by its index"},
         {"Margin", "'Margin' is a group, not a parameter; give one of its parameters, as 'Margin/<name>'"},
         {"inner", "'inner' is a group, not a parameter; give one of its parameters, as 'Content Inset/Inner/<name>'"},
         {"op", "the effect has no parameter named 'op'"},  // a tail counts only at a '/'
@@ -95,8 +96,8 @@ TEST(ParameterNames, ShowsTheShortestNameThatFindsEachParameter) {
     const ParameterStore store = groupedStore();
     const ParameterNames names(store);
     const std::pair<int, const char*> cases[] = {
-        {0, ""},  {1, "Amount"}, {2, ""},          {3, "Margin/Top"}, {4, "Margin/Amount"},
-        {7, "Content Inset/Top"}, {9, "Inner/Top"}, {12, "Progress"},  {13, ""},
+        {0, ""},          {1, "Amount"},    {2, ""},  {3, "Margin/Top"}, {4, "Margin/Amount"}, {7, "Content Inset/Top"},
+        {9, "Inner/Top"}, {12, "Progress"}, {13, ""},
     };
     for (const auto& [index, name] : cases) {
         EXPECT_EQ(names.shortestName(index), name) << index;

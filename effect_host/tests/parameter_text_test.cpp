@@ -15,7 +15,19 @@
 namespace Brightloom::EffectHost {
 namespace {
 
-enum Index { kScaleType = 1, kTop, kProgress, kWigglePosition, kFixed, kRotation, kUniform, kTint, kCenter, kTarget, kGroup };
+enum Index {
+    kScaleType = 1,
+    kTop,
+    kProgress,
+    kWigglePosition,
+    kFixed,
+    kRotation,
+    kUniform,
+    kTint,
+    kCenter,
+    kTarget,
+    kGroup
+};
 
 PF_ParamDef named(PF_ParamType type, const char* name) {
     PF_ParamDef def;
@@ -86,21 +98,30 @@ TEST(ParameterText, ConvertsEachKindsForms) {
         {kProgress, "12.25", [](auto& u) { return u.fs_d.value == 12.25; }},
         {kWigglePosition, "1000", [](auto& u) { return u.fs_d.value == 1000.0; }},
         {kFixed, "2.5", [](auto& u) { return u.fd.value == 5 << 15; }},
-        {kFixed, "0.00001", [](auto& u) { return u.fd.value == 1; }},  // 0.65536 / 65536 rounds up
+        {kFixed, "0.00001", [](auto& u) { return u.fd.value == 1; }},         // 0.65536 / 65536 rounds up
         {kRotation, "450", [](auto& u) { return u.ad.value == 450 << 16; }},  // not reduced to a turn
         {kRotation, "-90.5", [](auto& u) { return u.ad.value == -(181 << 15); }},
-        {kRotation, "0.00000762939453125", [](auto& u) { return u.ad.value == 1; }},     // half: away from 0
+        {kRotation, "0.00000762939453125", [](auto& u) { return u.ad.value == 1; }},  // half: away from 0
         {kRotation, "-0.00000762939453125", [](auto& u) { return u.ad.value == -1; }},
-        {kRotation, "0.0000076", [](auto& u) { return u.ad.value == 0; }},               // below half
+        {kRotation, "0.0000076", [](auto& u) { return u.ad.value == 0; }},  // below half
         {kRotation, "32767.99998", [](auto& u) { return u.ad.value == INT_MAX; }},
         {kRotation, "-32768", [](auto& u) { return u.ad.value == INT_MIN; }},
         {kUniform, "on", [](auto& u) { return u.bd.value == 1; }},
         {kUniform, "OFF", [](auto& u) { return u.bd.value == 0; }},
         {kUniform, "1", [](auto& u) { return u.bd.value == 1; }},
         {kUniform, "0", [](auto& u) { return u.bd.value == 0; }},
-        {kTint, "#80FF0064", [](auto& u) { return u.cd.value == PF_Pixel{0x80, 0xFF, 0x00, 0x64}; }},
-        {kTint, "ff0064", [](auto& u) { return u.cd.value == PF_Pixel{255, 255, 0, 100}; }},
-        {kTint, "#0a0B0c", [](auto& u) { return u.cd.value == PF_Pixel{255, 10, 11, 12}; }},
+        {kTint, "#80FF0064",
+         [](auto& u) {
+             return u.cd.value == PF_Pixel{0x80, 0xFF, 0x00, 0x64};
+         }},
+        {kTint, "ff0064",
+         [](auto& u) {
+             return u.cd.value == PF_Pixel{255, 255, 0, 100};
+         }},
+        {kTint, "#0a0B0c",
+         [](auto& u) {
+             return u.cd.value == PF_Pixel{255, 10, 11, 12};
+         }},
         {kCenter, "10.5,-3", [](auto& u) { return u.td.x_value == (21 << 15) && u.td.y_value == -(3 << 16); }},
         {kCenter, "0.00001,1e2", [](auto& u) { return u.td.x_value == 1 && u.td.y_value == 100 << 16; }},
     };
@@ -167,8 +188,9 @@ TEST(ParameterText, FloatRangesAreComparedAtTheirOwnPrecision) {
     for (const char* text : {"0.1", "0.3", "0.2"})
         EXPECT_NO_THROW(setValueFromText(store, 1, text, ValueRange::Valid, "Tenths")) << text;
     EXPECT_EQ(value(store, 1).fs_d.value, 0.2);
-    EXPECT_NE(refusal(store, 1, "0.30001", ValueRange::Valid).find("Tenths takes a number from 0.1 to 0.3, not '0.30001'"),
-              std::string::npos);
+    EXPECT_NE(
+        refusal(store, 1, "0.30001", ValueRange::Valid).find("Tenths takes a number from 0.1 to 0.3, not '0.30001'"),
+        std::string::npos);
     EXPECT_NE(refusal(store, 1, "0.09999", ValueRange::Valid).find("not '0.09999'"), std::string::npos);
 }
 
@@ -185,14 +207,14 @@ TEST(ParameterText, RangesHoldTheValueAsItIsStored) {
     const Case cases[] = {
         // "Progress", 0 to 100.
         {kProgress, "100", 100.0},
-        {kProgress, "100.0000000001", kAbove},          // a double above 100
-        {kProgress, "100.00000000000000001", 100.0},    // rounds to the double 100
+        {kProgress, "100.0000000001", kAbove},        // a double above 100
+        {kProgress, "100.00000000000000001", 100.0},  // rounds to the double 100
         {kProgress, "-0.0000000001", kAbove},
-        {kProgress, "-1e-400", 0.0},                     // below the smallest double: 0
+        {kProgress, "-1e-400", 0.0},  // below the smallest double: 0
         // "Fixed", 0 to 10.
         {kFixed, "10", 10.0},
-        {kFixed, "10.0000076", 10.0},                    // 0.498 of 1/65536 above: rounds to 10
-        {kFixed, "10.00000762939453125", kAbove},        // half of 1/65536 above: rounds away, to 10 + 1/65536
+        {kFixed, "10.0000076", 10.0},              // 0.498 of 1/65536 above: rounds to 10
+        {kFixed, "10.00000762939453125", kAbove},  // half of 1/65536 above: rounds away, to 10 + 1/65536
         {kFixed, "-0.0000076", 0.0},
         {kFixed, "-0.00000763", kAbove},
     };
@@ -203,8 +225,8 @@ TEST(ParameterText, RangesHoldTheValueAsItIsStored) {
             continue;
         }
         ASSERT_NO_THROW(setValueFromText(store, c.index, c.text, ValueRange::Valid, "p")) << c.text;
-        const double stored = c.index == kFixed ? fromFixedPoint(value(store, c.index).fd.value)
-                                                : value(store, c.index).fs_d.value;
+        const double stored =
+            c.index == kFixed ? fromFixedPoint(value(store, c.index).fd.value) : value(store, c.index).fs_d.value;
         EXPECT_EQ(stored, c.stored) << c.text;
     }
 }

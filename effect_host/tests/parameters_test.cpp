@@ -104,11 +104,9 @@ TEST(ParameterStore, ComparesADeclaredFloatValueAsItIsStored) {
         bool within;
     };
     const Case cases[] = {
-        {floatSlider(0.1f, 0.3f, 0.1), true},    // 0.1 lies just below 0.1f, and is what the effect wrote
-        {floatSlider(0.1f, 0.3f, 0.3), true},
-        {floatSlider(0.1f, 0.3f, 0.0999999), false},
-        {floatSlider(0, 100, 100.0), true},
-        {floatSlider(0, 100, 100.0000000001), false},
+        {floatSlider(0.1f, 0.3f, 0.1), true},  // 0.1 lies just below 0.1f, and is what the effect wrote
+        {floatSlider(0.1f, 0.3f, 0.3), true},  {floatSlider(0.1f, 0.3f, 0.0999999), false},
+        {floatSlider(0, 100, 100.0), true},    {floatSlider(0, 100, 100.0000000001), false},
         {floatSlider(0, 100, -1e-300), false},
     };
     for (const Case& c : cases) {
@@ -173,9 +171,9 @@ TEST(ParameterStore, APointNeverSetIsItsDefaultInPerCentOfTheLayer) {
     EXPECT_EQ(centre.x_value, 32 << 16);
     EXPECT_EQ(centre.y_value, 12 << 16);
     const PF_PointDef odd = store.record(1, World(5, 3)).u.td;
-    EXPECT_EQ(odd.x_value, 5 << 15);         // 2.5 pixels
-    EXPECT_EQ(odd.y_value, 3 << 14);         // 0.75 pixels
-    EXPECT_EQ(odd.x_dephault, 50 << 16);     // the declaration itself stays in per cent
+    EXPECT_EQ(odd.x_value, 5 << 15);      // 2.5 pixels
+    EXPECT_EQ(odd.y_value, 3 << 14);      // 0.75 pixels
+    EXPECT_EQ(odd.x_dephault, 50 << 16);  // the declaration itself stays in per cent
 
     store.setPoint(1, 3, 4);
     const PF_PointDef set = store.record(1, World(64, 48)).u.td;

@@ -49,8 +49,8 @@ TEST(PiplParse, DecodesEachPropertyByItsKey) {
 
 TEST(PiplParse, DescribesValuesForPeople) {
     const PiplList list = parsePipl(sampleList());
-    const std::vector<std::string> expected{"eFKT", "\"Sample\"", "\"Entry\"", "13.15", "524289 (0x80001)", "8",
-                                            "3 bytes: 01 02 03"};
+    const std::vector<std::string> expected{"eFKT", "\"Sample\"",       "\"Entry\"", "13.15", "524289 (0x80001)",
+                                            "8",    "3 bytes: 01 02 03"};
     for (std::size_t i = 0; i < expected.size(); ++i)
         EXPECT_EQ(describePiplValue(list.properties[i]), expected[i]) << list.properties[i].key;
 }

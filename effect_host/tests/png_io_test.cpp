@@ -27,7 +27,7 @@ struct RawPng {
     int bitDepth;
     std::vector<std::vector<png_byte>> rows;
     std::vector<png_color> palette = {};
-    std::vector<png_byte> paletteAlpha = {};  // tRNS of a palette image
+    std::vector<png_byte> paletteAlpha = {};    // tRNS of a palette image
     const png_color_16* transparent = nullptr;  // tRNS of a grey or RGB image
     bool interlaced = false;
 };
@@ -105,8 +105,8 @@ TEST(PngIo, RoundTripsStraightAlphaPixelsWhateverTheRowPadding) {
 
 TEST(PngIo, ReadsEveryColourTypeAndBitDepthToArgb) {
     const Testing::ScratchFolder scratch;
-    static const png_color_16 greyKey{0, 0, 0, 0, 128};     // tRNS: grey 128 is transparent
-    static const png_color_16 redKey{0, 255, 0, 0, 0};      // tRNS: pure red is transparent
+    static const png_color_16 greyKey{0, 0, 0, 0, 128};  // tRNS: grey 128 is transparent
+    static const png_color_16 redKey{0, 255, 0, 0, 0};   // tRNS: pure red is transparent
     const std::vector<png_color> palette = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
     struct Case {
         const char* what;
@@ -114,30 +114,41 @@ TEST(PngIo, ReadsEveryColourTypeAndBitDepthToArgb) {
         std::vector<PF_Pixel> expected;  // the first row, alpha, red, green, blue
     };
     const Case cases[] = {
-        {"grey 8", {3, 1, PNG_COLOR_TYPE_GRAY, 8, {{0, 128, 255}}},
+        {"grey 8",
+         {3, 1, PNG_COLOR_TYPE_GRAY, 8, {{0, 128, 255}}},
          {{255, 0, 0, 0}, {255, 128, 128, 128}, {255, 255, 255, 255}}},
-        {"grey 1", {3, 1, PNG_COLOR_TYPE_GRAY, 1, {{0b10100000}}},
+        {"grey 1",
+         {3, 1, PNG_COLOR_TYPE_GRAY, 1, {{0b10100000}}},
          {{255, 255, 255, 255}, {255, 0, 0, 0}, {255, 255, 255, 255}}},
-        {"grey 2", {4, 1, PNG_COLOR_TYPE_GRAY, 2, {{0b00011011}}},
+        {"grey 2",
+         {4, 1, PNG_COLOR_TYPE_GRAY, 2, {{0b00011011}}},
          {{255, 0, 0, 0}, {255, 85, 85, 85}, {255, 170, 170, 170}, {255, 255, 255, 255}}},
         {"grey 4", {2, 1, PNG_COLOR_TYPE_GRAY, 4, {{0x1E}}}, {{255, 17, 17, 17}, {255, 238, 238, 238}}},
-        {"grey 8 with tRNS", {2, 1, PNG_COLOR_TYPE_GRAY, 8, {{0, 128}}, {}, {}, &greyKey},
+        {"grey 8 with tRNS",
+         {2, 1, PNG_COLOR_TYPE_GRAY, 8, {{0, 128}}, {}, {}, &greyKey},
          {{255, 0, 0, 0}, {0, 128, 128, 128}}},
-        {"grey and alpha 8", {2, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {{10, 200, 250, 0}}},
+        {"grey and alpha 8",
+         {2, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {{10, 200, 250, 0}}},
          {{200, 10, 10, 10}, {0, 250, 250, 250}}},
         // 16 bits as stored: 0x8080 is 128 (a linear reading would make it 186); 0x00FF is 0.996, so 1.
-        {"grey 16", {5, 1, PNG_COLOR_TYPE_GRAY, 16, {{0x80, 0x80, 0xFF, 0xFF, 0, 0, 0x12, 0x34, 0x00, 0xFF}}},
+        {"grey 16",
+         {5, 1, PNG_COLOR_TYPE_GRAY, 16, {{0x80, 0x80, 0xFF, 0xFF, 0, 0, 0x12, 0x34, 0x00, 0xFF}}},
          {{255, 128, 128, 128}, {255, 255, 255, 255}, {255, 0, 0, 0}, {255, 18, 18, 18}, {255, 1, 1, 1}}},
-        {"grey and alpha 16", {2, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 16, {{0x80, 0x80, 0xFF, 0xFF, 0xFF, 0xFF, 0x80, 0x80}}},
+        {"grey and alpha 16",
+         {2, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 16, {{0x80, 0x80, 0xFF, 0xFF, 0xFF, 0xFF, 0x80, 0x80}}},
          {{255, 128, 128, 128}, {128, 255, 255, 255}}},
-        {"RGB 8 with tRNS", {2, 1, PNG_COLOR_TYPE_RGB, 8, {{255, 0, 0, 0, 255, 0}}, {}, {}, &redKey},
+        {"RGB 8 with tRNS",
+         {2, 1, PNG_COLOR_TYPE_RGB, 8, {{255, 0, 0, 0, 255, 0}}, {}, {}, &redKey},
          {{0, 255, 0, 0}, {255, 0, 255, 0}}},
         {"RGB 16", {1, 1, PNG_COLOR_TYPE_RGB, 16, {{0x80, 0x80, 0, 0, 0xFF, 0xFF}}}, {{255, 128, 0, 255}}},
-        {"RGBA 16", {1, 1, PNG_COLOR_TYPE_RGB_ALPHA, 16, {{0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0x80, 0x80}}},
+        {"RGBA 16",
+         {1, 1, PNG_COLOR_TYPE_RGB_ALPHA, 16, {{0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0x80, 0x80}}},
          {{128, 18, 86, 154}}},
-        {"palette 8 with tRNS", {3, 1, PNG_COLOR_TYPE_PALETTE, 8, {{0, 1, 2}}, palette, {0, 128}},
+        {"palette 8 with tRNS",
+         {3, 1, PNG_COLOR_TYPE_PALETTE, 8, {{0, 1, 2}}, palette, {0, 128}},
          {{0, 255, 0, 0}, {128, 0, 255, 0}, {255, 0, 0, 255}}},
-        {"palette 2", {4, 1, PNG_COLOR_TYPE_PALETTE, 2, {{0b10010001}}, palette},
+        {"palette 2",
+         {4, 1, PNG_COLOR_TYPE_PALETTE, 2, {{0b10010001}}, palette},
          {{255, 0, 0, 255}, {255, 0, 255, 0}, {255, 255, 0, 0}, {255, 0, 255, 0}}},
     };
     for (const Case& c : cases) {
@@ -159,7 +170,8 @@ TEST(PngIo, ReadsInterlacedImagesWhole) {
     for (int y = 0; y < rgba.height; ++y) {
         rgba.rows.emplace_back();
         for (int x = 0; x < rgba.width; ++x)
-            rgba.rows.back().insert(rgba.rows.back().end(), {png_byte(20 * x), png_byte(30 * y), png_byte(x ^ y), png_byte(255 - x)});
+            rgba.rows.back().insert(rgba.rows.back().end(),
+                                    {png_byte(20 * x), png_byte(30 * y), png_byte(x ^ y), png_byte(255 - x)});
     }
     for (int y = 0; y < grey.height; ++y) {
         grey.rows.emplace_back();
@@ -169,7 +181,8 @@ TEST(PngIo, ReadsInterlacedImagesWhole) {
     const World colour = readPng(writeRawPng(scratch.file("interlaced_rgba.png"), rgba));
     for (int y = 0; y < rgba.height; ++y)
         for (int x = 0; x < rgba.width; ++x)
-            EXPECT_EQ(colour.pixel(x, y), (PF_Pixel{A_u_char(255 - x), A_u_char(20 * x), A_u_char(30 * y), A_u_char(x ^ y)}))
+            EXPECT_EQ(colour.pixel(x, y),
+                      (PF_Pixel{A_u_char(255 - x), A_u_char(20 * x), A_u_char(30 * y), A_u_char(x ^ y)}))
                 << x << ", " << y;
     const World greys = readPng(writeRawPng(scratch.file("interlaced_grey16.png"), grey));
     for (int y = 0; y < grey.height; ++y)

@@ -59,8 +59,8 @@ TEST(EffectHostProgram, RenderWritesTheOutputWorldAsPng) {
     const std::string in = scratch.file("in.png");
     const std::string out = scratch.file("out.png");
     writePng(in, input);
-    const ProgramRun run = runProgram("render " + Testing::quoted(FAKE_EFFECT_PATH) + " --out " + Testing::quoted(out) + " --layer 0=" +
-                               Testing::quoted(in) + " --param 1=Invert");
+    const ProgramRun run = runProgram("render " + Testing::quoted(FAKE_EFFECT_PATH) + " --out " + Testing::quoted(out) +
+                                      " --layer 0=" + Testing::quoted(in) + " --param 1=Invert");
     ASSERT_EQ(run.status, 0) << run.output;
     const World result = readPng(out);
     ASSERT_EQ(result.width(), 6);
@@ -79,7 +79,7 @@ TEST(EffectHostProgram, RenderTakesTheCanvasSizeAndOtherLayers) {
     const std::string out = scratch.file("sized.png");
     writePng(layer, other);
     const ProgramRun run = runProgram("render " + Testing::quoted(FAKE_EFFECT_PATH) + " --out " + Testing::quoted(out) +
-                               " --size 7x5 --param 1=3 --layer 8=" + Testing::quoted(layer));
+                                      " --size 7x5 --param 1=3 --layer 8=" + Testing::quoted(layer));
     ASSERT_EQ(run.status, 0) << run.output;
     const World result = readPng(out);
     EXPECT_EQ(result.countDifferences(other), 0u);
@@ -110,25 +110,35 @@ TEST(EffectHostProgram, BadCommandLinesEndWithOneSentence) {
         {"render " + fake + out + " stray", 2, "'stray' is not an option: options start with --"},
         {"render " + fake + out + " --wobble 1", 2, "unknown option --wobble (effect_host --help lists the options)"},
         {"render " + fake + out + " --size", 2, "--size needs a value"},
-        {"render " + fake + out + " --size 0x3", 2, "--size 0x3: a canvas needs a width and a height of at least 1 pixel"},
+        {"render " + fake + out + " --size 0x3", 2,
+         "--size 0x3: a canvas needs a width and a height of at least 1 pixel"},
         {"render " + fake + out + " --size 4294967360x48", 2, "a side of 4294967360 pixels is more than 16384"},
-        {"render " + fake + out + " --size 16385x1", 2, "a side of 16385 pixels is more than 16384, the largest canvas the effects accept"},
+        {"render " + fake + out + " --size 16385x1", 2,
+         "a side of 16385 pixels is more than 16384, the largest canvas the effects accept"},
         {"render " + fake + out + " --time=-0.5", 2, "--time -0.5: the time rendered cannot be before 0 seconds"},
         {"render " + fake + out + " --downsample 0", 2, "--downsample 0: N goes from 1 to 16384"},
-        {"render " + fake + out + " --param 1=0", 2, "--param 1=0: Mode is one of \"Copy\" (1), \"Invert\" (2) or \"Other Layer\" (3), not '0'"},
+        {"render " + fake + out + " --param 1=0", 2,
+         "--param 1=0: Mode is one of \"Copy\" (1), \"Invert\" (2) or \"Other Layer\" (3), not '0'"},
         {"render " + fake + out + " --param Mode=Tile", 2, "not 'Tile'"},
-        {"render " + fake + out + " --param Amount=101", 2, "--param Amount=101: Amount takes a whole number from -100 to 100, not '101'"},
-        {"render " + fake + out + " --param 2=4294967296", 2, "Amount takes a whole number from -100 to 100, not '4294967296'"},
+        {"render " + fake + out + " --param Amount=101", 2,
+         "--param Amount=101: Amount takes a whole number from -100 to 100, not '101'"},
+        {"render " + fake + out + " --param 2=4294967296", 2,
+         "Amount takes a whole number from -100 to 100, not '4294967296'"},
         {"render " + fake + out + " --param 2=abc", 2, "not 'abc'"},
-        {"render " + fake + out + " --param Top=1", 2, "'Top' names more than one parameter: Box/Top (14) and Box/Inner/Top (16)"},
+        {"render " + fake + out + " --param Top=1", 2,
+         "'Top' names more than one parameter: Box/Top (14) and Box/Inner/Top (16)"},
         {"render " + fake + out + " --param 40=1", 2, "the effect has no parameter 40 (its parameters are 0 to 18)"},
         {"render " + fake + out + " --param Nothing=1", 2, "the effect has no parameter named 'Nothing'"},
-        {"render " + fake + out + " --param Tint=red", 2, "Tint takes a colour in hex, #RRGGBB or #AARRGGBB, not 'red'"},
+        {"render " + fake + out + " --param Tint=red", 2,
+         "Tint takes a colour in hex, #RRGGBB or #AARRGGBB, not 'red'"},
         {"render " + fake + out + " --param Center=1", 2, "Center takes a point X,Y in pixels"},
         {"render " + fake + out + " --param Enabled=yes", 2, "Enabled takes on or off (or 1 or 0), not 'yes'"},
-        {"render " + fake + out + " --layer 8=" + Testing::quoted(scratch.file("missing.png")), 2, "cannot read " + scratch.file("missing.png") + ": No such file or directory"},
-        {"render " + fake + out + " --layer 8=" + Testing::quoted(notPng), 2, "cannot read " + notPng + ": it is not a PNG file"},
-        {"render " + fake + out + " --size 4097x1", 1, "the effect ran out of memory (result 4) rendering a 4097 x 1 canvas: the size is beyond what it can render"},
+        {"render " + fake + out + " --layer 8=" + Testing::quoted(scratch.file("missing.png")), 2,
+         "cannot read " + scratch.file("missing.png") + ": No such file or directory"},
+        {"render " + fake + out + " --layer 8=" + Testing::quoted(notPng), 2,
+         "cannot read " + notPng + ": it is not a PNG file"},
+        {"render " + fake + out + " --size 4097x1", 1,
+         "the effect ran out of memory (result 4) rendering a 4097 x 1 canvas: the size is beyond what it can render"},
     };
     for (const Case& c : cases) {
         const ProgramRun run = runProgramApart(c.arguments);
@@ -143,17 +153,16 @@ TEST(EffectHostProgram, BadCommandLinesEndWithOneSentence) {
 TEST(EffectHostProgram, HelpListsTheSyntaxAndExitsWithZero) {
     const std::string fake = Testing::quoted(FAKE_EFFECT_PATH);
     for (const std::string& arguments : std::vector<std::string>{"--help", "help", "-h", "render --help", "info --help",
-                                                                  "render " + fake + " --out x.png --help"}) {
+                                                                 "render " + fake + " --out x.png --help"}) {
         const ProgramRun run = runProgramApart(arguments);
         EXPECT_EQ(run.status, 0) << arguments;
         EXPECT_TRUE(run.errors.empty()) << arguments << ": " << run.errors;
-        for (const char* part : {"effect_host render <deliverable> --out FILE.png [options]",
-                                 "--layer P=VALUE", "--param P=VALUE", "--downsample N", "--time SECONDS",
-                                 "rounded to the nearest 1/65536", "at most 16384 pixels a side",
-                                 "up to about 1.5 GiB (at most 16384 x 6140, or\n10032 x 10032)",
-                                 "up to\n2 GiB (at most 16384 x 8192)",
-                                 "16-bit samples are scaled to 8 bits as stored", "renamed over FILE.png",
-                                 "deliverable is code that runs in the host's process: the checks catch damaged files"})
+        for (const char* part :
+             {"effect_host render <deliverable> --out FILE.png [options]", "--layer P=VALUE", "--param P=VALUE",
+              "--downsample N", "--time SECONDS", "rounded to the nearest 1/65536", "at most 16384 pixels a side",
+              "up to about 1.5 GiB (at most 16384 x 6140, or\n10032 x 10032)", "up to\n2 GiB (at most 16384 x 8192)",
+              "16-bit samples are scaled to 8 bits as stored", "renamed over FILE.png",
+              "deliverable is code that runs in the host's process: the checks catch damaged files"})
             EXPECT_NE(run.output.find(part), std::string::npos) << arguments << ": no " << part;
     }
 }
@@ -170,7 +179,8 @@ TEST(EffectHostProgram, InfoShowsTheNameKindAndRangeOfEachParameter) {
         "      4  Angle         angle         degrees from -32768 to 32767.99998; default 0\n",
         "      5  Enabled       checkbox      on or off (or 1 or 0); default off\n",
         "      6  Tint          colour        a colour in hex, #RRGGBB or #AARRGGBB; default #FF0A141E\n",
-        "      7  Center        point         a point X,Y in pixels, each from -32768 to 32767.99998; default 50 %, 50 % of the layer\n",
+        "      7  Center        point         a point X,Y in pixels, each from -32768 to 32767.99998; default 50 %, 50 "
+        "% of the layer\n",
         "      8  Other Layer   layer         a PNG file, none or self; default none\n",
         "      9  Self Layer    layer         a PNG file, none or self; default self\n",
         "     11  Fixed         fixed slider  a number from 0 to 10; default 0\n",
@@ -197,8 +207,9 @@ TEST(EffectHostProgram, NamesAndIndicesRenderTheSamePixels) {
     writePng(in, input);
     writePng(layer, other);
     const std::string common = "render " + Testing::quoted(FAKE_EFFECT_PATH) + " --layer 0=" + Testing::quoted(in);
-    const ProgramRun byIndex = runProgram(common + " --out " + Testing::quoted(scratch.file("by_index.png")) + " --param 1=3 --layer 8=" +
-                                          Testing::quoted(layer) + " --param 2=5 --param 14=3");
+    const ProgramRun byIndex =
+        runProgram(common + " --out " + Testing::quoted(scratch.file("by_index.png")) +
+                   " --param 1=3 --layer 8=" + Testing::quoted(layer) + " --param 2=5 --param 14=3");
     const ProgramRun byName = runProgram(common + " --out=" + Testing::quoted(scratch.file("by_name.png")) +
                                          " --param 'Mode=other layer' --layer 'Other Layer=" + layer +
                                          "' --param Amount=5 --param Box/Top=3");
@@ -245,8 +256,8 @@ protected:
 };
 
 TEST_F(OutputFileTest, AFailedRenderOrBadInputKeepsTheOldFile) {
-    for (const std::string& options : {std::string("--size 4097x1"), std::string("--param Mode=9"),
-                                       "--layer 8=" + Testing::quoted(out)}) {
+    for (const std::string& options :
+         {std::string("--size 4097x1"), std::string("--param Mode=9"), "--layer 8=" + Testing::quoted(out)}) {
         const ProgramRun run = runProgramApart(render(options));
         EXPECT_NE(run.status, 0) << options;
         EXPECT_EQ(run.errors.find("effect_host: "), 0u) << options << ": " << run.errors;
@@ -256,7 +267,8 @@ TEST_F(OutputFileTest, AFailedRenderOrBadInputKeepsTheOldFile) {
 
 TEST_F(OutputFileTest, AWriteThatFailsOnTheDiskKeepsTheOldFile) {
     // A file-size limit of a few blocks makes the system refuse the PNG's writes, as a full disk does.
-    const std::string command = "ulimit -f 4; exec " + Testing::quoted(EFFECT_HOST_PROGRAM) + " " + render("--layer 0=" + Testing::quoted(canvas));
+    const std::string command = "ulimit -f 4; exec " + Testing::quoted(EFFECT_HOST_PROGRAM) + " " +
+                                render("--layer 0=" + Testing::quoted(canvas));
     const ProgramRun run = Testing::runProgramApart("sh", "-c " + Testing::quoted(command));
     EXPECT_EQ(run.status, 2) << run.output << run.errors;
     EXPECT_EQ(run.errors, "effect_host: cannot write " + out + ": File too large; the file that was there is kept\n");
@@ -275,7 +287,8 @@ TEST_F(OutputFileTest, AnOutputThatCannotBeWrittenIsRefusedBeforeTheRender) {
         {folder.string(), "it is not a regular file"},
     };
     for (const auto& [target, sentence] : cases) {
-        const ProgramRun run = runProgramApart("render " + Testing::quoted(FAKE_EFFECT_PATH) + " --out " + Testing::quoted(target));
+        const ProgramRun run =
+            runProgramApart("render " + Testing::quoted(FAKE_EFFECT_PATH) + " --out " + Testing::quoted(target));
         EXPECT_EQ(run.status, 2) << target;
         EXPECT_EQ(run.errors, "effect_host: cannot write " + target + ": " + sentence + "\n");
         EXPECT_EQ(run.output.find("GLOBAL_SETUP"), std::string::npos) << "the deliverable was loaded for " << target;
@@ -328,8 +341,10 @@ TEST(EffectHostProgram, RefusesAModuleDamagedWhereTheSystemLoaderReads) {
          "it among the relative ones"},
         {"symbol_version",
          [&](ModuleImage& m) { m.put(m.table(Testing::kDynamicVersionOfSymbols) + bound * 2, 99, 2); },
-         "dynamic symbol " + std::to_string(bound) + " has version 99, which the module neither needs nor defines "
-         "(relocation " + std::to_string(binding) + " of the dynamic relocations (DT_RELA) names it)"},
+         "dynamic symbol " + std::to_string(bound) +
+             " has version 99, which the module neither needs nor defines "
+             "(relocation " +
+             std::to_string(binding) + " of the dynamic relocations (DT_RELA) names it)"},
     };
     for (const Case& c : cases) {
         ModuleImage image = whole;

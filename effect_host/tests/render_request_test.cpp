@@ -1,10 +1,10 @@
 // The render command's options: how they are read (every number overflow-checked, one sentence for each
 // mistake) and how they set up a host, on the fixture effect.
-#include "effect_host/testing/host_error_text.h"
 #include "effect_host/driver_limits.h"
-#include "effect_host/testing/scratch_folder.h"
 #include "effect_host/png_io.h"
 #include "effect_host/render_request.h"
+#include "effect_host/testing/host_error_text.h"
+#include "effect_host/testing/scratch_folder.h"
 #include "fake_effect_host.h"
 
 #include <gtest/gtest.h>
@@ -17,9 +17,9 @@ namespace {
 using Testing::hostErrorOf;
 
 TEST(RenderOptions, ReadsBothFormsOfEachOption) {
-    const RenderRequest request = parseRenderOptions({"--out=a.png", "--size", "7X5", "--time=1.5", "--downsample", "2",
-                                                      "--layer", "2=b.png", "--layer=Frame Layer=c.png", "--param",
-                                                      "Margin/Top=-5", "--param=Name=a=b"});
+    const RenderRequest request =
+        parseRenderOptions({"--out=a.png", "--size", "7X5", "--time=1.5", "--downsample", "2", "--layer", "2=b.png",
+                            "--layer=Frame Layer=c.png", "--param", "Margin/Top=-5", "--param=Name=a=b"});
     EXPECT_EQ(request.out, "a.png");
     EXPECT_EQ(request.width, 7);
     EXPECT_EQ(request.height, 5);
@@ -104,9 +104,9 @@ protected:
 };
 
 TEST_F(RenderRequestTest, NamesAndIndicesSetTheSameParameters) {
-    apply({"--param", "Mode=invert", "--param", "Amount=-100", "--param", "Mix=50", "--param", "Angle=450",
-           "--param", "Enabled=on", "--param", "Tint=#80010203", "--param", "Center=10.5,20", "--param",
-           "Fixed=2.5", "--param", "Box/Top=10", "--param", "Inner/Top=-5"});
+    apply({"--param",   "Mode=invert", "--param",    "Amount=-100", "--param",        "Mix=50",      "--param",
+           "Angle=450", "--param",     "Enabled=on", "--param",     "Tint=#80010203", "--param",     "Center=10.5,20",
+           "--param",   "Fixed=2.5",   "--param",    "Box/Top=10",  "--param",        "Inner/Top=-5"});
     const ParameterStore& params = host->params();
     EXPECT_EQ(params.at(kFakeMode).value.u.pd.value, 2);
     EXPECT_EQ(params.at(kFakeAmount).value.u.sd.value, -100);
@@ -155,8 +155,8 @@ TEST_F(RenderRequestTest, OnlyTheLastImageGivenForALayerIsRead) {
 TEST_F(RenderRequestTest, DownsampleReducesEveryWorldAndScalesPoints) {
     const std::string canvas = image("canvas.png", 7, 5, PF_Pixel{255, 10, 20, 30});
     const std::string other = image("other.png", 5, 3, PF_Pixel{255, 1, 2, 3});
-    apply({"--layer", "0=" + canvas, "--layer", "8=" + other, "--downsample", "2", "--param", "Center=10,21",
-           "--time", "1.5"});
+    apply({"--layer", "0=" + canvas, "--layer", "8=" + other, "--downsample", "2", "--param", "Center=10,21", "--time",
+           "1.5"});
     ASSERT_EQ(host->send(PF_Cmd_RENDER), PF_Err_NONE);
     EXPECT_EQ(seen().in.width, 4);
     EXPECT_EQ(seen().in.height, 3);
@@ -188,7 +188,8 @@ TEST_F(RenderRequestTest, RefusesLayersThatDoNotFit) {
         {{"--layer", "0=self"}, "the effect's own layer (0) is the canvas and must be a PNG file"},
         {{"--layer", "Amount=" + small}, "Amount is a slider, not a layer; set it with --param"},
         {{"--layer", "8="}, "Other Layer takes a PNG file, none or self"},
-        {{"--layer", "8=/nonexistent/a.png"}, "--layer 8=/nonexistent/a.png: cannot read /nonexistent/a.png: No such file"},
+        {{"--layer", "8=/nonexistent/a.png"},
+         "--layer 8=/nonexistent/a.png: cannot read /nonexistent/a.png: No such file"},
     };
     for (const auto& [arguments, sentence] : cases) {
         const std::string message = applyRefusal(arguments);
@@ -230,8 +231,8 @@ TEST_F(RenderRequestTest, LayersBeyondTheDriverAreThoseItCannotHold) {
     host->setLayerImage(kFakeOtherLayer, World(kDriverLargestSide + 1, 1));
     EXPECT_EQ(layersBeyondTheDriver(*host), std::vector<std::string>{"Other Layer (8) is 16385 x 1 pixels"});
     host->setInput(World(1, kDriverLargestSide + 1));
-    EXPECT_EQ(layersBeyondTheDriver(*host), (std::vector<std::string>{"Other Layer (8) is 16385 x 1 pixels",
-                                                                       "Self Layer (9) is 1 x 16385 pixels"}));
+    EXPECT_EQ(layersBeyondTheDriver(*host),
+              (std::vector<std::string>{"Other Layer (8) is 16385 x 1 pixels", "Self Layer (9) is 1 x 16385 pixels"}));
     EXPECT_EQ(currentGlContext(), CurrentGlContext{}) << "the question left a context current";
 }
 

@@ -1,7 +1,7 @@
 // Files replaced only by complete writes: the old file stays on every failure and no temporary is left.
+#include "effect_host/replacing_file.h"
 #include "effect_host/testing/host_error_text.h"
 #include "effect_host/testing/scratch_folder.h"
-#include "effect_host/replacing_file.h"
 
 #include <gtest/gtest.h>
 
@@ -131,10 +131,11 @@ TEST_F(ReplacingFileTest, RefusesTargetsThatCannotBeReplacedAndLeavesThemAlone) 
     const std::pair<std::string, std::string> cases[] = {
         {path("full.png"), "cannot write " + path("full.png") + ": it is not a regular file"},
         {path("folder.png"), "cannot write " + path("folder.png") + ": it is not a regular file"},
-        {path("missing/out.png"), "cannot write " + path("missing/out.png") + ": its folder " + path("missing") +
-                                      " does not exist"},
+        {path("missing/out.png"),
+         "cannot write " + path("missing/out.png") + ": its folder " + path("missing") + " does not exist"},
         {path("plain/out.png"), "its folder " + path("plain") + " does not exist"},
-        {"/proc/effect_host_out.png", "cannot write /proc/effect_host_out.png: no new file can be made in its folder /proc ("},
+        {"/proc/effect_host_out.png",
+         "cannot write /proc/effect_host_out.png: no new file can be made in its folder /proc ("},
         {"", "cannot write a file without a name"},
     };
     for (const auto& [target, sentence] : cases) {

@@ -48,7 +48,7 @@ TEST(World, EmptyWorldsHaveNoPixels) {
 TEST(World, RefusesImpossibleSizes) {
     EXPECT_THROW(World(-1, 1), HostError);
     EXPECT_THROW(World(1, -1), HostError);
-    EXPECT_THROW(World(4, 4, 15), HostError);                   // rowbytes below width * 4
+    EXPECT_THROW(World(4, 4, 15), HostError);  // rowbytes below width * 4
     EXPECT_THROW(World(World::kMaxSide + 1, 1), HostError);
     EXPECT_THROW(World(World::kMaxSide, World::kMaxSide), HostError);  // 4 GiB
     World world(2, 2);

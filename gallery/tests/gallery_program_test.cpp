@@ -58,8 +58,8 @@ ChildRun runGallery(std::vector<std::string> arguments) {
 }
 
 std::vector<std::string> hostAndEffects(const Scratch& s, bool withGlidePack) {
-    std::vector<std::string> arguments{"--out", s.out.string(), "--host", RECORDING_HOST, "--mount-box",
-                                       FAKE_EFFECT_PATH};
+    std::vector<std::string> arguments{"--out",        s.out.string(), "--host",
+                                       RECORDING_HOST, "--mount-box",  FAKE_EFFECT_PATH};
     if (withGlidePack)
         arguments.insert(arguments.end(), {"--glide-pack", RECORDING_HOST});  // any file: the host ignores it
     return arguments;

@@ -32,15 +32,18 @@ Picture picture(const std::string& file, const std::string& label, std::vector<s
 }
 
 GalleryPlan fakePlan(std::vector<Picture> extra = {}) {
-    Row modes{"Modes", "Copy and invert the content card",
-              {picture("fake-copy.png", "Copy", {"--layer", std::string("0=") + kContentImageFile, "--param", "1=Copy"},
-                       kContentWidth, kContentHeight),
-               picture("fake-invert.png", "Invert",
-                       {"--layer", std::string("0=") + kContentImageFile, "--param", "1=Invert"}, kContentWidth,
-                       kContentHeight)}};
-    Row other{"Other layer", "", {picture("fake-other.png", "", {"--size", "88x88", "--param", "1=3", "--layer",
-                                                                 std::string("8=") + kFrameImageFile},
-                                          kFrameSide, kFrameSide)}};
+    Row modes{
+        "Modes",
+        "Copy and invert the content card",
+        {picture("fake-copy.png", "Copy", {"--layer", std::string("0=") + kContentImageFile, "--param", "1=Copy"},
+                 kContentWidth, kContentHeight),
+         picture("fake-invert.png", "Invert", {"--layer", std::string("0=") + kContentImageFile, "--param", "1=Invert"},
+                 kContentWidth, kContentHeight)}};
+    Row other{"Other layer",
+              "",
+              {picture("fake-other.png", "",
+                       {"--size", "88x88", "--param", "1=3", "--layer", std::string("8=") + kFrameImageFile},
+                       kFrameSide, kFrameSide)}};
     other.pictures.insert(other.pictures.end(), extra.begin(), extra.end());
     GalleryPlan plan;
     plan.sections.push_back({"Fake Effect", "fake", FAKE_EFFECT_PATH, {}, {modes, other}});
@@ -77,8 +80,8 @@ TEST(GalleryRun, WritesEveryPictureAndAPageThatShowsItWithItsArguments) {
     odd.fill(PF_Pixel{255, 1, 2, 3});
     EffectHost::writePng((folder / kOddLayer).string(), odd);
     const Picture oddPicture =
-        picture("fake-odd.png", "Odd name", {"--size", "3x2", "--param", "1=3", "--layer", std::string("8=") + kOddLayer},
-                3, 2);
+        picture("fake-odd.png", "Odd name",
+                {"--size", "3x2", "--param", "1=3", "--layer", std::string("8=") + kOddLayer}, 3, 2);
     const GalleryPlan plan = fakePlan({oddPicture});
     const fs::path page = makeGallery(plan, settingsFor(folder));
     EXPECT_EQ(page, fs::absolute(folder).lexically_normal() / "index.html");
@@ -116,8 +119,9 @@ TEST(GalleryRun, AFailingRenderFailsTheGalleryWithTheHostsSentenceAndWritesNoPag
     const fs::path folder = scratch.file("failing");
     const GalleryPlan plan = fakePlan({picture("fake-broken.png", "Broken", {"--param", "40=1"}, 256, 256)});
     const std::string message = galleryError(plan, settingsFor(folder));
-    expectContains(message, "the render of Fake Effect, \"Other layer\", \"Broken\" (fake-broken.png) failed: "
-                            "effect_host exited with status 2.");
+    expectContains(message,
+                   "the render of Fake Effect, \"Other layer\", \"Broken\" (fake-broken.png) failed: "
+                   "effect_host exited with status 2.");
     expectContains(message, "effect_host: ");
     expectContains(message, "no parameter 40");
     expectContains(message, "--out fake-broken.png --param 40=1");
@@ -153,9 +157,7 @@ TEST(GalleryRun, AFolderThatIsNotTheGallerysKeepsTheUsersFiles) {
     const EffectHost::Testing::ScratchFolder scratch;
     const fs::path folder = scratch.file("users");
     fs::create_directories(folder);
-    {
-        std::ofstream(folder / "index.html") << "the user's own page";
-    }
+    { std::ofstream(folder / "index.html") << "the user's own page"; }
     expectContains(galleryError(fakePlan(), settingsFor(folder)), "already holds index.html");
     EXPECT_EQ(readFile(folder / "index.html"), "the user's own page");
     for (const TestImage& image : testImages())
@@ -164,9 +166,7 @@ TEST(GalleryRun, AFolderThatIsNotTheGallerysKeepsTheUsersFiles) {
 
     // Other files are left alone, and a folder once the gallery's is rewritten.
     fs::remove(folder / "index.html");
-    {
-        std::ofstream(folder / "notes.txt") << "keep";
-    }
+    { std::ofstream(folder / "notes.txt") << "keep"; }
     makeGallery(fakePlan(), settingsFor(folder));
     const std::string first = readFile(folder / "index.html");
     makeGallery(fakePlan(), settingsFor(folder));

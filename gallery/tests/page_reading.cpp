@@ -21,12 +21,18 @@ std::string unescapeHtml(const std::string& text) {
     for (std::sregex_iterator it(text.begin(), text.end(), entity), end; it != end; ++it) {
         result.append(last, it->prefix().second);
         const std::string name = (*it)[1];
-        if (name == "amp") result += '&';
-        else if (name == "lt") result += '<';
-        else if (name == "gt") result += '>';
-        else if (name == "quot") result += '"';
-        else if (name == "apos") result += '\'';
-        else result += char(std::stoi((*it)[2]));
+        if (name == "amp")
+            result += '&';
+        else if (name == "lt")
+            result += '<';
+        else if (name == "gt")
+            result += '>';
+        else if (name == "quot")
+            result += '"';
+        else if (name == "apos")
+            result += '\'';
+        else
+            result += char(std::stoi((*it)[2]));
         last = it->suffix().first;
     }
     result.append(last, text.cend());

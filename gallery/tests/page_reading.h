@@ -8,9 +8,9 @@
 namespace Brightloom::Gallery::Testing {
 
 struct Figure {
-    std::string link;       // href around the picture
-    std::string image;      // img src
-    int width = 0;          // img width and height attributes
+    std::string link;   // href around the picture
+    std::string image;  // img src
+    int width = 0;      // img width and height attributes
     int height = 0;
     std::string label;      // text of the label, unescaped; empty when there is none
     std::string arguments;  // text of the arguments, unescaped

@@ -10,10 +10,22 @@ namespace {
 using render_bench::AllocatorPolicy;
 
 void defaultAllocator(benchmark::State& state) { render_bench::bareRoundTrip(state, AllocatorPolicy::Default); }
-void largeBuffersKept(benchmark::State& state) { render_bench::bareRoundTrip(state, AllocatorPolicy::LargeBuffersKept); }
+void largeBuffersKept(benchmark::State& state) {
+    render_bench::bareRoundTrip(state, AllocatorPolicy::LargeBuffersKept);
+}
 
-BENCHMARK(defaultAllocator)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
-BENCHMARK(largeBuffersKept)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(defaultAllocator)
+    ->Args({1920, 1080})
+    ->Args({3840, 2160})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3.0);
+BENCHMARK(largeBuffersKept)
+    ->Args({1920, 1080})
+    ->Args({3840, 2160})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3.0);
 
 }  // namespace
 

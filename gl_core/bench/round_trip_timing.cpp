@@ -34,7 +34,8 @@ double timeFrames(benchmark::State& state, std::int64_t pixelsPerFrame, const st
 }
 
 double bareRoundTrip(benchmark::State& state, AllocatorPolicy policy) {
-    if (!useAllocatorPolicy(state, policy)) return 0.0;
+    if (!useAllocatorPolicy(state, policy))
+        return 0.0;
     const auto width = static_cast<std::int32_t>(state.range(0));
     const auto height = static_cast<std::int32_t>(state.range(1));
     mainContext();
@@ -55,8 +56,8 @@ double bareRoundTrip(benchmark::State& state, AllocatorPolicy policy) {
         if (output.at(width - 1, height - 1) != input.at(width - 1, height - 1)) {
             state.SkipWithError("the round trip does not return the image");
         }
-        msPerFrame = timeFrames(state, std::int64_t{width} * height,
-                                [&] { renderRoundTrip(host, pass, input, output); });
+        msPerFrame =
+            timeFrames(state, std::int64_t{width} * height, [&] { renderRoundTrip(host, pass, input, output); });
     }
     stack.destroy();
     return msPerFrame;

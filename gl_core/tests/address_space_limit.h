@@ -23,11 +23,14 @@ constexpr std::uint64_t mebibytes(std::uint64_t count) { return count << 20; }
 class AddressSpaceLimit {
 public:
     explicit AddressSpaceLimit(std::uint64_t headroom) {
-        if (getrlimit(RLIMIT_AS, &previous) != 0) throw std::runtime_error("getrlimit(RLIMIT_AS) failed");
+        if (getrlimit(RLIMIT_AS, &previous) != 0)
+            throw std::runtime_error("getrlimit(RLIMIT_AS) failed");
         rlimit lowered = previous;
         lowered.rlim_cur = static_cast<rlim_t>(mappedBytes() + headroom);
-        if (previous.rlim_cur != RLIM_INFINITY) lowered.rlim_cur = std::min(lowered.rlim_cur, previous.rlim_cur);
-        if (setrlimit(RLIMIT_AS, &lowered) != 0) throw std::runtime_error("setrlimit(RLIMIT_AS) failed");
+        if (previous.rlim_cur != RLIM_INFINITY)
+            lowered.rlim_cur = std::min(lowered.rlim_cur, previous.rlim_cur);
+        if (setrlimit(RLIMIT_AS, &lowered) != 0)
+            throw std::runtime_error("setrlimit(RLIMIT_AS) failed");
     }
     ~AddressSpaceLimit() { setrlimit(RLIMIT_AS, &previous); }
 
@@ -38,7 +41,8 @@ public:
     static std::uint64_t mappedBytes() {
         std::ifstream statm("/proc/self/statm");
         std::uint64_t pages = 0;
-        if (!(statm >> pages)) throw std::runtime_error("/proc/self/statm cannot be read");
+        if (!(statm >> pages))
+            throw std::runtime_error("/proc/self/statm cannot be read");
         return pages * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
     }
 

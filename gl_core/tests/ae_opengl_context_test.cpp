@@ -121,7 +121,8 @@ class ContextFailureTest : public AEOpenGLContextTest, public ::testing::WithPar
 TEST_P(ContextFailureTest, ThrowsFaultOneAndLeavesNothingBehind) {
     const FailurePoint& point = GetParam();
     std::unique_ptr<AEOpenGLContext> root;
-    if (point.shared) root = std::make_unique<AEOpenGLContext>(nullptr);
+    if (point.shared)
+        root = std::make_unique<AEOpenGLContext>(nullptr);
     const LiveObjects before = LiveObjects::now();
     win32gl_reset_controls();
     win32gl_fail_call(point.function, point.nth);
@@ -172,8 +173,8 @@ std::string expectedBanner() {
     if (std::sscanf(glText(gl::GL_VERSION).c_str(), "%d.%d", &major, &minor) == 2 && major >= 3)
         version = std::to_string(major) + "." + std::to_string(minor);
     return "\nOpenGL Version:  " + version + "\nOpenGL Vendor:   " + glText(gl::GL_VENDOR) +
-           "\nOpenGL Renderer: " + glText(gl::GL_RENDERER) + "\nOpenGL Revision: " +
-           std::to_string(glbinding::Meta::glRevision()) + " (gl.xml)\n\n";
+           "\nOpenGL Renderer: " + glText(gl::GL_RENDERER) +
+           "\nOpenGL Revision: " + std::to_string(glbinding::Meta::glRevision()) + " (gl.xml)\n\n";
 }
 
 TEST_F(AEOpenGLContextTest, EachCreationPrintsTheSixLineBanner) {
@@ -219,7 +220,8 @@ TEST_F(AEOpenGLContextTest, SharedContextOnAnotherThreadReadsTheRootsTexture) {
         std::thread([&] {
             AEOpenGLContext context(shareWith);
             seen.isTexture = gl::glIsTexture(texture) == gl::GL_TRUE;
-            if (!seen.isTexture) return;
+            if (!seen.isTexture)
+                return;
             gl::GLuint framebuffer = 0;
             gl::glGenFramebuffers(1, &framebuffer);
             gl::glBindFramebuffer(gl::GL_FRAMEBUFFER, framebuffer);
@@ -279,7 +281,8 @@ TEST_F(AEOpenGLContextTest, DestroyingAContextLeavesNoneCurrent) {
         const char* label;
         bool destroyShared;  // else the root is destroyed while the shared context is current
     };
-    for (const Case& c : {Case{"shared destroyed, root current", true}, Case{"root destroyed, shared current", false}}) {
+    for (const Case& c :
+         {Case{"shared destroyed, root current", true}, Case{"root destroyed, shared current", false}}) {
         SCOPED_TRACE(c.label);
         auto root = std::make_unique<AEOpenGLContext>(nullptr);
         auto shared = std::make_unique<AEOpenGLContext>(root.get());

@@ -145,7 +145,8 @@ TEST_F(ContextRegistryTest, ConcurrentFirstLookupsGetTheirOwnContextsOneBannerEa
                 seen[i] = lookUp();
             });
         }
-        for (std::thread& thread : threads) thread.join();
+        for (std::thread& thread : threads)
+            thread.join();
         output = capture.text();
     }
 
@@ -170,15 +171,15 @@ TEST_F(ContextRegistryTest, DestroyAllDestroysEveryThreadsContextThenTheRoot) {
         int threads;
         bool root;
     };
-    const Case cases[] = {{"two threads and the root", 2, true},
-                          {"the root only", 0, true},
-                          {"nothing", 0, false}};
+    const Case cases[] = {{"two threads and the root", 2, true}, {"the root only", 0, true}, {"nothing", 0, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         ContextRegistry::destroyAll();
-        if (c.root) ContextRegistry::createRoot();
+        if (c.root)
+            ContextRegistry::createRoot();
         wglMakeCurrent(nullptr, nullptr);
-        for (int i = 0; i < c.threads; ++i) lookUpOnNewThread();
+        for (int i = 0; i < c.threads; ++i)
+            lookUpOnNewThread();
         const LiveObjects before = LiveObjects::now();
         win32gl_reset_controls();
 

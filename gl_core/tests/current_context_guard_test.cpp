@@ -65,17 +65,12 @@ TEST_P(CurrentContextGuardTest, RestoresTheSavedPairOnlyWhenItChanged) {
     {
         CurrentContextGuard guard;
         switch (c.effect) {
-            case Effect::DoesNothing:
-                break;
-            case Effect::MakesItsContextCurrent:
-                EXPECT_TRUE(effect->makeCurrent());
-                break;
-            case Effect::ReleasesTheContext:
-                wglMakeCurrent(nullptr, nullptr);
-                break;
-            case Effect::UsesHostContextOnItsOwnDC:
-                ASSERT_TRUE(wglMakeCurrent(effect->deviceContextHandle(), host->glContextHandle()));
-                break;
+        case Effect::DoesNothing: break;
+        case Effect::MakesItsContextCurrent: EXPECT_TRUE(effect->makeCurrent()); break;
+        case Effect::ReleasesTheContext: wglMakeCurrent(nullptr, nullptr); break;
+        case Effect::UsesHostContextOnItsOwnDC:
+            ASSERT_TRUE(wglMakeCurrent(effect->deviceContextHandle(), host->glContextHandle()));
+            break;
         }
         const int before = win32gl_call_count("wglMakeCurrent");
         guard.restore();

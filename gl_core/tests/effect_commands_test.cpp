@@ -99,7 +99,8 @@ PF_Err fakeRender(PF_InData* in_data, PF_ParamDef* params[], PF_LayerDef* output
     seenInData = in_data;
     seenParams = params;
     seenOutput = output;
-    if (renderThrows) throw 4;  // as a failed host memory handle throws
+    if (renderThrows)
+        throw 4;  // as a failed host memory handle throws
     return ownResult;
 }
 
@@ -117,7 +118,8 @@ struct AnsiHost {
         return written;
     }
     static SPErr acquire(const char* name, int32_t version, const void** suite) {
-        if (std::strcmp(name, kPFANSISuite) != 0 || version != kPFANSISuiteVersion1) return 1;
+        if (std::strcmp(name, kPFANSISuite) != 0 || version != kPFANSISuiteVersion1)
+            return 1;
         static const PF_ANSICallbacksSuite1 ansi{&formatted, nullptr};
         *suite = &ansi;
         return 0;
@@ -174,8 +176,10 @@ TEST_F(RunHostCommandTest, AnErrorReturnedReachesTheHostAndAnIntegerThrownBecome
 
 TEST_F(RunHostCommandTest, EveryOtherCommandDoesNothing) {
     std::vector<PF_Cmd> others{PF_Cmd_UNUSED_0, -1, INT_MIN, INT_MAX};
-    for (PF_Cmd cmd = PF_Cmd_SEQUENCE_SETUP; cmd <= PF_Cmd_FRAME_SETUP; ++cmd) others.push_back(cmd);
-    for (PF_Cmd cmd = PF_Cmd_FRAME_SETDOWN; cmd <= 40; ++cmd) others.push_back(cmd);
+    for (PF_Cmd cmd = PF_Cmd_SEQUENCE_SETUP; cmd <= PF_Cmd_FRAME_SETUP; ++cmd)
+        others.push_back(cmd);
+    for (PF_Cmd cmd = PF_Cmd_FRAME_SETDOWN; cmd <= 40; ++cmd)
+        others.push_back(cmd);
     const PF_OutData untouched = out;
     for (PF_Cmd cmd : others) {
         EXPECT_EQ(run(cmd), PF_Err_NONE) << cmd;
@@ -228,9 +232,7 @@ protected:
         in.inter.add_param = &addParam;
         out.num_params = -1;
     }
-    PF_Err setup(PF_InData* in_data) {
-        return core::paramsSetupCommand(in_data, &out, kDeclarations, &fillNothing);
-    }
+    PF_Err setup(PF_InData* in_data) { return core::paramsSetupCommand(in_data, &out, kDeclarations, &fillNothing); }
 
     static PF_Err addParam(PF_ProgPtr, PF_ParamIndex, PF_ParamDefPtr def) {
         added.push_back(*def);

@@ -24,7 +24,8 @@ namespace gl_core_test {
     bool failed = false;
     for (int i = 0; i < results.size(); ++i) {
         const testing::TestPartResult& result = results.GetTestPartResult(i);
-        if (!result.failed()) continue;
+        if (!result.failed())
+            continue;
         failed = true;
         std::fprintf(stderr, "%s:%d: %s\n", result.file_name() ? result.file_name() : "?", result.line_number(),
                      result.message());

@@ -19,7 +19,8 @@ using gl_core_test::LiveObjects;
 
 // Ends the fresh process: exit code 0 when every check held, else 1 with the reason on stderr.
 [[noreturn]] void finish(bool ok, const std::string& why) {
-    if (!ok) std::fprintf(stderr, "%s\n", why.c_str());
+    if (!ok)
+        std::fprintf(stderr, "%s\n", why.c_str());
     std::exit(ok ? 0 : 1);
 }
 

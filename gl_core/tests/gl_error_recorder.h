@@ -70,12 +70,12 @@ public:
 
     static std::string name(gl::GLenum error) {
         switch (error) {
-            case gl::GL_INVALID_ENUM: return "GL_INVALID_ENUM";
-            case gl::GL_INVALID_VALUE: return "GL_INVALID_VALUE";
-            case gl::GL_INVALID_OPERATION: return "GL_INVALID_OPERATION";
-            case gl::GL_INVALID_FRAMEBUFFER_OPERATION: return "GL_INVALID_FRAMEBUFFER_OPERATION";
-            case gl::GL_OUT_OF_MEMORY: return "GL_OUT_OF_MEMORY";
-            default: return "GL error " + std::to_string(static_cast<unsigned>(error));
+        case gl::GL_INVALID_ENUM: return "GL_INVALID_ENUM";
+        case gl::GL_INVALID_VALUE: return "GL_INVALID_VALUE";
+        case gl::GL_INVALID_OPERATION: return "GL_INVALID_OPERATION";
+        case gl::GL_INVALID_FRAMEBUFFER_OPERATION: return "GL_INVALID_FRAMEBUFFER_OPERATION";
+        case gl::GL_OUT_OF_MEMORY: return "GL_OUT_OF_MEMORY";
+        default: return "GL error " + std::to_string(static_cast<unsigned>(error));
         }
     }
 
@@ -94,7 +94,8 @@ private:
     // Errors raised before are not counted: the flags are cleared first (GL keeps at most a few).
     static void watchCurrentContext() {
         int flags = 0;
-        while (flags++ < 16 && gl::glGetError() != gl::GL_NO_ERROR) continue;
+        while (flags++ < 16 && gl::glGetError() != gl::GL_NO_ERROR)
+            continue;
         glbinding::setCallbackMaskExcept(glbinding::CallbackMask::After, {"glGetError"});
     }
     static void contextSwitched(glbinding::ContextHandle context) {

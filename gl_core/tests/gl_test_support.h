@@ -30,8 +30,8 @@ struct LiveObjects {
                glContexts == other.glContexts;
     }
     friend std::ostream& operator<<(std::ostream& out, const LiveObjects& live) {
-        return out << "{classes " << live.classes << ", windows " << live.windows << ", DCs "
-                   << live.deviceContexts << ", GL contexts " << live.glContexts << "}";
+        return out << "{classes " << live.classes << ", windows " << live.windows << ", DCs " << live.deviceContexts
+                   << ", GL contexts " << live.glContexts << "}";
     }
 };
 
@@ -50,13 +50,15 @@ private:
 inline std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> result;
     std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) result.push_back(line);
+    for (std::string line; std::getline(in, line);)
+        result.push_back(line);
     return result;
 }
 
 inline int occurrences(const std::string& text, const std::string& word) {
     int count = 0;
-    for (auto at = text.find(word); at != std::string::npos; at = text.find(word, at + word.size())) ++count;
+    for (auto at = text.find(word); at != std::string::npos; at = text.find(word, at + word.size()))
+        ++count;
     return count;
 }
 
@@ -79,7 +81,8 @@ public:
         pending = std::move(step);
         changed.notify_all();
         changed.wait(lock, [this] { return !pending; });
-        if (failure) std::rethrow_exception(std::exchange(failure, nullptr));
+        if (failure)
+            std::rethrow_exception(std::exchange(failure, nullptr));
     }
 
 private:

@@ -235,7 +235,8 @@ TEST_F(OpenglShaderTest, UploadsMat4ElementsInTheGivenOrder) {
     EXPECT_EQ(uniformFloats(shader.programName(), "m4", 16), expected);
     bool untransposed = false;
     for (const auto& call : recorder.calls()) {
-        if (call.name == "glUniformMatrix4fv") untransposed = call.arguments.at(2) == "GL_FALSE";
+        if (call.name == "glUniformMatrix4fv")
+            untransposed = call.arguments.at(2) == "GL_FALSE";
     }
     EXPECT_TRUE(untransposed);
 }

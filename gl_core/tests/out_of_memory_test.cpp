@@ -152,8 +152,8 @@ TEST_F(OutOfMemoryTest, ReadbackAfterAResolveGLCannotHoldThrowsAndLeavesTheOutpu
             AddressSpaceLimit limit(roomForLessThanAResolve);
             stack.finish(1.0f);
         }
-        EXPECT_THROW(core::readbackWorld(mediumSide, mediumSide, output.world(), host.inData(), core::WorldFormat::argb, 4,
-                                         gl::GL_UNSIGNED_BYTE),
+        EXPECT_THROW(core::readbackWorld(mediumSide, mediumSide, output.world(), host.inData(), core::WorldFormat::argb,
+                                         4, gl::GL_UNSIGNED_BYTE),
                      core::GLOutOfMemory);
         EXPECT_TRUE(output.bytes() == untouched) << "the output world was written";
         EXPECT_EQ(host.suitesReleased, host.suitesAcquired);
@@ -169,8 +169,8 @@ void leaveAnOutOfMemoryError() {
     gl::GLuint texture = 0;
     gl::glGenTextures(1, &texture);
     gl::glBindTexture(gl::GL_TEXTURE_2D, texture);
-    gl::glTexImage2D(gl::GL_TEXTURE_2D, 0, static_cast<gl::GLint>(gl::GL_RGBA32F), largeSide, largeSide, 0,
-                     gl::GL_RGBA, gl::GL_FLOAT, nullptr);
+    gl::glTexImage2D(gl::GL_TEXTURE_2D, 0, static_cast<gl::GLint>(gl::GL_RGBA32F), largeSide, largeSide, 0, gl::GL_RGBA,
+                     gl::GL_FLOAT, nullptr);
     gl::glBindTexture(gl::GL_TEXTURE_2D, 0);
     gl::glDeleteTextures(1, &texture);
 }

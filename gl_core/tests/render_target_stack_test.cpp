@@ -104,13 +104,13 @@ TEST_P(RefusedSizeTest, ResizeRefusesAndKeepsTheTarget) {
     EXPECT_EQ(stack.outputRenderbuffer(), renderbuffer);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, RefusedSizeTest,
-    testing::Values(RefusedSize{"NegativeWidth", -1, 4}, RefusedSize{"NegativeHeight", 4, -1},
-                    RefusedSize{"WiderThanTheDriverHolds", -2, 4}, RefusedSize{"TallerThanTheDriverHolds", 4, -2},
-                    RefusedSize{"LargestIntegers", std::numeric_limits<std::int32_t>::max(),
-                                std::numeric_limits<std::int32_t>::max()}),
-    [](const testing::TestParamInfo<RefusedSize>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sizes, RefusedSizeTest,
+                         testing::Values(RefusedSize{"NegativeWidth", -1, 4}, RefusedSize{"NegativeHeight", 4, -1},
+                                         RefusedSize{"WiderThanTheDriverHolds", -2, 4},
+                                         RefusedSize{"TallerThanTheDriverHolds", 4, -2},
+                                         RefusedSize{"LargestIntegers", std::numeric_limits<std::int32_t>::max(),
+                                                     std::numeric_limits<std::int32_t>::max()}),
+                         [](const testing::TestParamInfo<RefusedSize>& info) { return std::string(info.param.name); });
 
 TEST_F(RenderTargetStackTest, BeginPushesOneClearedMultisampleLayer) {
     ASSERT_TRUE(resizeTarget(stack, 6, 4));
@@ -407,8 +407,8 @@ TEST_F(RenderTargetStackTest, SingleSampleTargetRendersThroughCopyTexImage) {
     std::uint64_t bytesPerPixel = 0;
     gl::GLenum pixelType = gl::GL_NONE;
     float multiplier = 0.0f;
-    gl::GLuint texture = core::uploadWorldTexture(core::WorldFormat::argb, input.world(), host.inData(),
-                                                  bytesPerPixel, pixelType, multiplier);
+    gl::GLuint texture = core::uploadWorldTexture(core::WorldFormat::argb, input.world(), host.inData(), bytesPerPixel,
+                                                  pixelType, multiplier);
     pass.draw(texture, multiplier);
     gl::glDeleteTextures(1, &texture);
     stack.finish(1.0f);

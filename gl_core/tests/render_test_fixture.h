@@ -26,8 +26,8 @@ inline TestWorld seededImage(std::int32_t width, std::int32_t height, int seed) 
     TestWorld world(width, height, width * 4 + 4 * (seed % 3));
     for (std::int32_t y = 0; y < height; ++y) {
         for (std::int32_t x = 0; x < width; ++x) {
-            world.at(x, y) = Pixel{255, static_cast<std::uint8_t>(seed * 31 + x), static_cast<std::uint8_t>(y * 5 + seed),
-                                   static_cast<std::uint8_t>(x * y + 7)};
+            world.at(x, y) = Pixel{255, static_cast<std::uint8_t>(seed * 31 + x),
+                                   static_cast<std::uint8_t>(y * 5 + seed), static_cast<std::uint8_t>(x * y + 7)};
         }
     }
     return world;

@@ -53,7 +53,8 @@ struct HeapHandle {
 
 core::AEOpenGLContext& mainContext() {
     MainContexts& contexts = mainContexts();
-    if (!contexts.shared.makeCurrent()) throw std::runtime_error("the test's shared context cannot be made current");
+    if (!contexts.shared.makeCurrent())
+        throw std::runtime_error("the test's shared context cannot be made current");
     return contexts.shared;
 }
 
@@ -221,9 +222,9 @@ LiveGLObjects LiveGLObjects::now() {
 }
 
 bool LiveGLObjects::operator==(const LiveGLObjects& other) const {
-    return textures == other.textures && renderbuffers == other.renderbuffers &&
-           framebuffers == other.framebuffers && vertexArrays == other.vertexArrays && buffers == other.buffers &&
-           programs == other.programs && shaders == other.shaders;
+    return textures == other.textures && renderbuffers == other.renderbuffers && framebuffers == other.framebuffers &&
+           vertexArrays == other.vertexArrays && buffers == other.buffers && programs == other.programs &&
+           shaders == other.shaders;
 }
 
 std::ostream& operator<<(std::ostream& out, const LiveGLObjects& live) {
@@ -269,8 +270,8 @@ void renderRoundTrip(FakeHost& host, SamplingPass& pass, TestWorld& input, TestW
     std::uint64_t bytesPerPixel = 0;
     gl::GLenum pixelType = gl::GL_NONE;
     float multiplier = 0.0f;
-    gl::GLuint texture =
-        core::uploadWorldTexture(core::WorldFormat::argb, input.world(), host.inData(), bytesPerPixel, pixelType, multiplier);
+    gl::GLuint texture = core::uploadWorldTexture(core::WorldFormat::argb, input.world(), host.inData(), bytesPerPixel,
+                                                  pixelType, multiplier);
     pass.draw(texture, multiplier);
     gl::glDeleteTextures(1, &texture);
     stack.finish(1.0f);

@@ -129,8 +129,7 @@ private:
 
 // GL objects alive in the current context, found by asking GL about every name up to a bound.
 struct LiveGLObjects {
-    int textures = 0, renderbuffers = 0, framebuffers = 0, vertexArrays = 0, buffers = 0, programs = 0,
-        shaders = 0;
+    int textures = 0, renderbuffers = 0, framebuffers = 0, vertexArrays = 0, buffers = 0, programs = 0, shaders = 0;
     static LiveGLObjects now();
     bool operator==(const LiveGLObjects& other) const;
 };

@@ -23,7 +23,8 @@ struct FakeBasicSuite {
 
     static SPErr acquire(const char* name, int32_t version, const void** suite) {
         acquired.emplace_back(name, version);
-        if (refuse) return 1;
+        if (refuse)
+            return 1;
         *suite = &table;
         return 0;
     }

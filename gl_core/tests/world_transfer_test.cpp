@@ -38,10 +38,14 @@ TestWorld fixtureImage(std::int32_t rowbytes) {
         for (std::int32_t x = 0; x < fixtureWidth; ++x) {
             const bool top = y < 12;
             const bool left = x < 19;
-            Pixel colour = top ? (left ? topLeftColour : topRightColour) : (left ? bottomLeftColour : bottomRightColour);
-            if (y == 0) colour = topRowColour;
-            if (x == 0) colour = leftColumnColour;
-            if (x >= 30 && x < 34 && y >= 16 && y < 20) colour = hiddenColour;
+            Pixel colour =
+                top ? (left ? topLeftColour : topRightColour) : (left ? bottomLeftColour : bottomRightColour);
+            if (y == 0)
+                colour = topRowColour;
+            if (x == 0)
+                colour = leftColumnColour;
+            if (x >= 30 && x < 34 && y >= 16 && y < 20)
+                colour = hiddenColour;
             world.at(x, y) = colour;
         }
     }
@@ -180,8 +184,7 @@ TEST_P(UploadTest, MakesAFloatTexelOfEveryPixelInMemoryOrder) {
 INSTANTIATE_TEST_SUITE_P(Worlds, UploadTest,
                          testing::Values(UploadCase{"OnePixel", 1, 1, 4}, UploadCase{"PackedRows", 6, 5, 24},
                                          UploadCase{"PaddedRows", 5, 3, 5 * 4 + 8},
-                                         UploadCase{"WidePaddedRows", 64, 2, 300},
-                                         UploadCase{"OneColumn", 1, 7, 16}),
+                                         UploadCase{"WidePaddedRows", 64, 2, 300}, UploadCase{"OneColumn", 1, 7, 16}),
                          [](const testing::TestParamInfo<UploadCase>& info) { return std::string(info.param.name); });
 
 TEST_F(WorldTransferTest, UploadsTheExampleTexel) {
@@ -189,8 +192,8 @@ TEST_F(WorldTransferTest, UploadsTheExampleTexel) {
     std::uint64_t bytesPerPixel = 0;
     gl::GLenum pixelType = gl::GL_NONE;
     float multiplier = 0.0f;
-    gl::GLuint texture = core::uploadWorldTexture(core::WorldFormat::argb, world.world(), host.inData(),
-                                                  bytesPerPixel, pixelType, multiplier);
+    gl::GLuint texture = core::uploadWorldTexture(core::WorldFormat::argb, world.world(), host.inData(), bytesPerPixel,
+                                                  pixelType, multiplier);
     float texel[4] = {};
     gl::glBindTexture(gl::GL_TEXTURE_2D, texture);
     gl::glGetTexImage(gl::GL_TEXTURE_2D, 0, gl::GL_RGBA, gl::GL_FLOAT, texel);
@@ -303,8 +306,8 @@ public:
         gl::glDeleteTextures(1, &texture);
     }
     static Pixel expectedAt(std::int32_t x, std::int32_t y) {
-        return Pixel{static_cast<std::uint8_t>(x + 1), static_cast<std::uint8_t>(y + 100), static_cast<std::uint8_t>(x * y),
-                     static_cast<std::uint8_t>(200 - y)};
+        return Pixel{static_cast<std::uint8_t>(x + 1), static_cast<std::uint8_t>(y + 100),
+                     static_cast<std::uint8_t>(x * y), static_cast<std::uint8_t>(200 - y)};
     }
 
     std::int32_t width, height;

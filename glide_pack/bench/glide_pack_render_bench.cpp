@@ -6,10 +6,10 @@
 #include <benchmark/benchmark.h>
 
 #include "effect_host/allocator_policy.h"
-#include "tests/effect_test_host.h"
 #include "glide_pack/entry_point.h"
 #include "glide_pack/param_indices.h"
 #include "round_trip_timing.h"
+#include "tests/effect_test_host.h"
 
 namespace {
 
@@ -64,7 +64,8 @@ void glidePackRender(benchmark::State& state, bool everything) {
     host.setLayer(kParamTargetLayer, &target);
     host.setPoint(kParamCenter, width / 2.0, height / 2.0);
     host.setFloat(kParamProgress, 37);
-    if (everything) turnEverythingOn(host, width, height);
+    if (everything)
+        turnEverythingOn(host, width, height);
     const auto send = [&](PF_Cmd command) {
         return EntryPointFunc(command, host.inData(), host.outData(), host.params(), output.world(), nullptr);
     };
@@ -74,7 +75,8 @@ void glidePackRender(benchmark::State& state, bool everything) {
     int frame = 0;
     render_bench::timeFrames(state, std::int64_t{width} * height, [&] {
         host.inData()->current_time = frame++;  // the wiggle moves from frame to frame
-        if (send(PF_Cmd_RENDER) != PF_Err_NONE) state.SkipWithError("a render failed");
+        if (send(PF_Cmd_RENDER) != PF_Err_NONE)
+            state.SkipWithError("a render failed");
     });
     send(PF_Cmd_GLOBAL_SETDOWN);
 }
@@ -83,15 +85,27 @@ void bareRoundTrip(benchmark::State& state) {
     render_bench::bareRoundTrip(state, render_bench::AllocatorPolicy::LargeBuffersKept);
 }
 
-BENCHMARK(bareRoundTrip)->Args({1920, 1080})->Args({3840, 2160})
-    ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(bareRoundTrip)
+    ->Args({1920, 1080})
+    ->Args({3840, 2160})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3.0);
 void glidePackEverythingOn(benchmark::State& state) { glidePackRender(state, true); }
 void glidePackProgressOnly(benchmark::State& state) { glidePackRender(state, false); }
 
-BENCHMARK(glidePackEverythingOn)->Args({1920, 1080})->Args({3840, 2160})
-    ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
-BENCHMARK(glidePackProgressOnly)->Args({1920, 1080})->Args({3840, 2160})
-    ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(glidePackEverythingOn)
+    ->Args({1920, 1080})
+    ->Args({3840, 2160})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3.0);
+BENCHMARK(glidePackProgressOnly)
+    ->Args({1920, 1080})
+    ->Args({3840, 2160})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3.0);
 
 }  // namespace
 

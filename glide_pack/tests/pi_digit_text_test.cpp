@@ -23,7 +23,8 @@ public:
 
     bool isZero() const {
         for (std::uint32_t limb : limbs)
-            if (limb != 0) return false;
+            if (limb != 0)
+                return false;
         return true;
     }
     void divide(std::uint64_t divisor) {
@@ -86,7 +87,8 @@ FixedPoint arctanOfInverse(std::uint64_t x, std::size_t fractionLimbs) {
     FixedPoint sum = power;
     for (std::uint64_t k = 1;; ++k) {
         power.divide(x * x);
-        if (power.isZero()) break;
+        if (power.isZero())
+            break;
         const FixedPoint term = power.dividedBy(2 * k + 1);
         if (k % 2 == 1)
             sum.subtract(term);

@@ -10,8 +10,8 @@
 #include <cstring>
 #include <vector>
 
-#include "tests/effect_test_host.h"
 #include "glide_pack/param_indices.h"
+#include "tests/effect_test_host.h"
 
 namespace Brightloom::GlidePack {
 namespace {
@@ -27,11 +27,13 @@ protected:
     // Reads with the host's values into the renderer and deletes the texture it may have uploaded.
     void read() {
         ReadParams(renderer, host.inData());
-        if (renderer.targetTexture != 0) textures.push_back(renderer.targetTexture);
+        if (renderer.targetTexture != 0)
+            textures.push_back(renderer.targetTexture);
     }
     void TearDown() override {
         render_test::mainContext();
-        for (gl::GLuint texture : textures) gl::glDeleteTextures(1, &texture);
+        for (gl::GLuint texture : textures)
+            gl::glDeleteTextures(1, &texture);
     }
 
     EffectTestHost host;
@@ -116,11 +118,11 @@ TEST_F(ReadParamsTest, PopupValuesOutsideTheChoicesAreCountedFromZero) {
         std::int32_t choice;
     };
     const Case cases[] = {{0, -1}, {-1, -2}, {4, 3}, {INT_MAX, INT_MAX - 1}, {INT_MIN, INT_MIN}};
-    const int popups[] = {kParamLayerMode, kParamOffsetMode, kParamScaleMode, kParamRotationMode,
-                          kParamDistortionMode};
+    const int popups[] = {kParamLayerMode, kParamOffsetMode, kParamScaleMode, kParamRotationMode, kParamDistortionMode};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
-        for (int index : popups) host.setPopup(index, c.value);
+        for (int index : popups)
+            host.setPopup(index, c.value);
         read();
         for (std::int32_t choice : {renderer.layerMode, renderer.offsetMode, renderer.scaleMode, renderer.rotationMode,
                                     renderer.distortionMode})
@@ -160,14 +162,17 @@ TEST_F(ReadParamsTest, SlidersOfEveryKindAreRead) {
         PF_ParamType type;
         double expected;
     };
-    for (const Case& c : {Case{PF_Param_SLIDER, 42.0}, Case{PF_Param_FIX_SLIDER, -2.0},
-                          Case{PF_Param_FLOAT_SLIDER, 6.75}}) {
+    for (const Case& c :
+         {Case{PF_Param_SLIDER, 42.0}, Case{PF_Param_FIX_SLIDER, -2.0}, Case{PF_Param_FLOAT_SLIDER, 6.75}}) {
         SCOPED_TRACE(c.type);
         frequency.param_type = c.type;
         frequency.u.sd.value = 0;
-        if (c.type == PF_Param_SLIDER) frequency.u.sd.value = 42;
-        if (c.type == PF_Param_FIX_SLIDER) frequency.u.fd.value = -98304;  // -1.5
-        if (c.type == PF_Param_FLOAT_SLIDER) frequency.u.fs_d.value = 6.75;
+        if (c.type == PF_Param_SLIDER)
+            frequency.u.sd.value = 42;
+        if (c.type == PF_Param_FIX_SLIDER)
+            frequency.u.fd.value = -98304;  // -1.5
+        if (c.type == PF_Param_FLOAT_SLIDER)
+            frequency.u.fs_d.value = 6.75;
         read();
         EXPECT_DOUBLE_EQ(renderer.wiggleFrequency, c.expected);
     }
@@ -178,7 +183,7 @@ TEST_F(ReadParamsTest, ReadsEveryValueInOrderAtTheFramesTimeAndChecksEachIn) {
     host.inData()->time_step = 2;
     host.inData()->time_scale = 24;
     read();
-    const std::vector<int> order = {1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13, 23,
+    const std::vector<int> order = {1,  2,  3,  5,  6,  7,  8,  9,  10, 11, 12, 13, 23,
                                     24, 25, 16, 17, 18, 19, 20, 28, 29, 30, 31, 32, 33};
     EXPECT_EQ(host.checkedOutIndices(), order);
     EXPECT_EQ(host.checkedIn, order);

@@ -12,10 +12,10 @@
 #include <cstdlib>
 #include <memory>
 
-#include "tests/effect_test_host.h"
 #include "gl_core/context_registry.h"
 #include "glide_pack/param_indices.h"
 #include "glide_pack/transition_renderer.h"
+#include "tests/effect_test_host.h"
 
 bool effect_test::effectRendererExists() { return Brightloom::GlidePack::transitionRenderer != nullptr; }
 
@@ -193,7 +193,8 @@ TEST_F(RenderCommandTest, AThousandRendersHoldNoMoreGLObjectsThanOne) {
     host.setFloat(kParamDistortionScale, 30);
     ASSERT_EQ(send(PF_Cmd_RENDER), PF_Err_NONE);
     const LiveGLObjects afterOne = liveObjects();
-    for (int render = 1; render < 1000; ++render) ASSERT_EQ(send(PF_Cmd_RENDER), PF_Err_NONE) << render;
+    for (int render = 1; render < 1000; ++render)
+        ASSERT_EQ(send(PF_Cmd_RENDER), PF_Err_NONE) << render;
     EXPECT_EQ(liveObjects(), afterOne);
 }
 

@@ -50,11 +50,11 @@ TEST(TransitionRendererTest, FieldsTheConstructorDoesNotSetStartAtZero) {
     EXPECT_EQ(renderer.progress, 0.0);
     EXPECT_EQ(renderer.center.x, 0.0);
     EXPECT_EQ(renderer.center.y, 0.0);
-    for (double field : {renderer.offsetX, renderer.offsetY, renderer.scaleX, renderer.scaleY, renderer.rotation,
-                         renderer.distortionScale, renderer.chromaticScale, renderer.wigglePosition,
-                         renderer.wiggleRotation, renderer.wiggleScale, renderer.wiggleFrequency,
-                         renderer.rotationWiggle, renderer.tintStrength, renderer.hue, renderer.saturation,
-                         renderer.brightness, renderer.contrast, renderer.offsetWiggle.x, renderer.scaleWiggle.y})
+    for (double field :
+         {renderer.offsetX, renderer.offsetY, renderer.scaleX, renderer.scaleY, renderer.rotation,
+          renderer.distortionScale, renderer.chromaticScale, renderer.wigglePosition, renderer.wiggleRotation,
+          renderer.wiggleScale, renderer.wiggleFrequency, renderer.rotationWiggle, renderer.tintStrength, renderer.hue,
+          renderer.saturation, renderer.brightness, renderer.contrast, renderer.offsetWiggle.x, renderer.scaleWiggle.y})
         EXPECT_EQ(field, 0.0);
     for (std::int32_t mode : {renderer.offsetMode, renderer.scaleMode, renderer.rotationMode, renderer.distortionMode})
         EXPECT_EQ(mode, 0);
@@ -102,11 +102,23 @@ TEST_P(DrawUniformsTest, SetsEveryUniformFromProgressAndTheModes) {
     UniformRecorder uniforms;
     renderer.draw(&in, 5, 1.0f, Vec2(64, 48));
 
-    const std::vector<std::string> expectedOrder = {
-        "videoTexture0",   "videoTexture1",   "layerMode",           "multiplier16bit", "viewPort",
-        "factor",          "lensDistortion0", "lensDistortion1",     "chromaticAberration",
-        "transform0",      "transform1",      "tintColor",           "tint",            "hueAdjust",
-        "saturation",      "brightness",      "contrast"};
+    const std::vector<std::string> expectedOrder = {"videoTexture0",
+                                                    "videoTexture1",
+                                                    "layerMode",
+                                                    "multiplier16bit",
+                                                    "viewPort",
+                                                    "factor",
+                                                    "lensDistortion0",
+                                                    "lensDistortion1",
+                                                    "chromaticAberration",
+                                                    "transform0",
+                                                    "transform1",
+                                                    "tintColor",
+                                                    "tint",
+                                                    "hueAdjust",
+                                                    "saturation",
+                                                    "brightness",
+                                                    "contrast"};
     EXPECT_EQ(uniforms.order(), expectedOrder);
     EXPECT_EQ(uniforms.at("videoTexture0"), std::vector<float>{0});  // texture units
     EXPECT_EQ(uniforms.at("videoTexture1"), std::vector<float>{1});
@@ -144,14 +156,13 @@ INSTANTIATE_TEST_SUITE_P(
         // Static End: layer 0 undistorted, layer 1 fully.
         UniformCase{"Start_StaticEnd", 0.0, kStaticEnd, 0, 0, 0.6f, 0, 0, 0, 1, 0, 1},
         // tri 0.5.
-        UniformCase{"Quarter_PingPong", 0.25, kPingPong, 0.25f, -0.3f, -0.3f, 0.125f, 0.4f, kHalfTurn / 2, 0.8f,
+        UniformCase{"Quarter_PingPong", 0.25, kPingPong, 0.25f, -0.3f, -0.3f, 0.125f, 0.4f, kHalfTurn / 2, 0.8f, 0.15f,
+                    1.35f},
+        UniformCase{"Quarter_StaticEnd", 0.25, kStaticEnd, 0.25f, -0.15f, 0.45f, 0.0625f, 0.4f, kHalfTurn / 2, 0.8f,
                     0.15f, 1.35f},
-        UniformCase{"Quarter_StaticEnd", 0.25, kStaticEnd, 0.25f, -0.15f, 0.45f, 0.0625f, 0.4f, kHalfTurn / 2,
-                    0.8f, 0.15f, 1.35f},
         // tri 1: the colour treatment at full strength.
         UniformCase{"Middle_PingPong", 0.5, kPingPong, 0.5f, -0.6f, -0.6f, 0.25f, 0.8f, kHalfTurn, 0.6f, 0.3f, 1.7f},
-        UniformCase{"Middle_StaticEnd", 0.5, kStaticEnd, 0.5f, -0.3f, 0.3f, 0.125f, 0.8f, kHalfTurn, 0.6f, 0.3f,
-                    1.7f},
+        UniformCase{"Middle_StaticEnd", 0.5, kStaticEnd, 0.5f, -0.3f, 0.3f, 0.125f, 0.8f, kHalfTurn, 0.6f, 0.3f, 1.7f},
         // tri 0 again.
         UniformCase{"End_PingPong", 1.0, kPingPong, 1, 0, 0, 0, 0, 0, 1, 0, 1},
         // Static End: layer 0 fully distorted, layer 1 not at all.
@@ -239,16 +250,16 @@ INSTANTIATE_TEST_SUITE_P(
                       Affine2D(0.5, 0, -12, 0, 1, 6), Affine2D(1, 0, -12, 0, 1, 6)},
         // The inverse form follows Offset Mode alone: with scale in Ping Pong, layer 1's x scale is 1/2 at
         // the start and again at the end.
-        TransformCase{"StaticEndOffsetPingPongScaleStart", 0.0, kStaticEnd, kPingPong, kPingPong, 0.0, 0.0, 1.0,
-                      0.0, 0.0, Affine2D(1, 0, -12, 0, 1, 6), Affine2D(2, 0, -44, 0, 1, 6)},
-        TransformCase{"StaticEndOffsetPingPongScaleEnd", 1.0, kStaticEnd, kPingPong, kPingPong, 0.0, 0.0, 1.0, 0.0,
+        TransformCase{"StaticEndOffsetPingPongScaleStart", 0.0, kStaticEnd, kPingPong, kPingPong, 0.0, 0.0, 1.0, 0.0,
                       0.0, Affine2D(1, 0, -12, 0, 1, 6), Affine2D(2, 0, -44, 0, 1, 6)},
+        TransformCase{"StaticEndOffsetPingPongScaleEnd", 1.0, kStaticEnd, kPingPong, kPingPong, 0.0, 0.0, 1.0, 0.0, 0.0,
+                      Affine2D(1, 0, -12, 0, 1, 6), Affine2D(2, 0, -44, 0, 1, 6)},
         // "Scale X" -100 %: layer 1's reciprocal is infinite (not finite: identity) while layer 0's scale
         // shrinks to 0.5 halfway; at the end layer 0's scale is 0 (singular: identity too).
         TransformCase{"ScaleHalfwayToZero", 0.5, kStaticEnd, kStaticEnd, kStaticEnd, 0.0, 0.0, -1.0, 0.0, 0.0,
                       Affine2D(2, 0, -44, 0, 1, 6), Affine2D(true)},
-        TransformCase{"ScaleToZero", 1.0, kStaticEnd, kStaticEnd, kStaticEnd, 0.0, 0.0, -1.0, 0.0, 0.0,
-                      Affine2D(true), Affine2D(true)},
+        TransformCase{"ScaleToZero", 1.0, kStaticEnd, kStaticEnd, kStaticEnd, 0.0, 0.0, -1.0, 0.0, 0.0, Affine2D(true),
+                      Affine2D(true)},
         TransformCase{"ReciprocalOfZeroAtTheEnd", 1.0, kStaticEnd, kPingPong, kPingPong, 0.0, 0.0, -1.0, 0.0, 0.0,
                       Affine2D(1, 0, -12, 0, 1, 6), Affine2D(true)}),
     [](const testing::TestParamInfo<TransformCase>& info) { return std::string(info.param.name); });
@@ -287,14 +298,15 @@ TEST(LayerTransformWiggleTest, WiggleMovesScalesAndTurnsTheLayer) {
     renderer.progress = 0.5;
     renderer.center.set(32, 24);
     renderer.uniformWiggle = true;
-    renderer.wigglePosition = 10;   // offset (-3.71682, -3.71682)
-    renderer.wiggleScale = 0.5;     // scale 1 - 0.185841
+    renderer.wigglePosition = 10;  // offset (-3.71682, -3.71682)
+    renderer.wiggleScale = 0.5;    // scale 1 - 0.185841
     PF_InData in = timeAt(0, 30);
     Affine2D result(false);
     renderer.layerTransform(&in, 1.0, Vec2(64, 48), result);
     // q = (p - (32, 24) - offset) / scale + (32, 24)
     const double scale = 1 - 0.185841;
-    expectMatrix(result, Affine2D(1 / scale, 0, 32 - (32 - 3.71682) / scale, 0, 1 / scale, 24 - (24 - 3.71682) / scale));
+    expectMatrix(result,
+                 Affine2D(1 / scale, 0, 32 - (32 - 3.71682) / scale, 0, 1 / scale, 24 - (24 - 3.71682) / scale));
 }
 
 // The rate is "Wiggle Frequency" x the mode factor: frequency 2 at time 0.5 s reads key 1 when the factor is

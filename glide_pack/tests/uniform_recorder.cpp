@@ -30,7 +30,8 @@ const float* floats(const glbinding::AbstractValue* value) {
 // The name argument, printed with or without quotes.
 std::string name(const glbinding::AbstractValue* value) {
     std::string text = printed(value);
-    if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = text.substr(1, text.size() - 2);
+    if (text.size() >= 2 && text.front() == '"' && text.back() == '"')
+        text = text.substr(1, text.size() - 2);
     return text;
 }
 
@@ -44,7 +45,8 @@ UniformRecorder::UniformRecorder() {
             nameByLocation[static_cast<int>(number(call.returnValue))] = name(arguments.at(1));
             return;
         }
-        if (function.rfind("glUniform", 0) != 0) return;
+        if (function.rfind("glUniform", 0) != 0)
+            return;
         const auto found = nameByLocation.find(static_cast<int>(number(arguments.at(0))));
         const std::string uniform = found == nameByLocation.end() ? "?" : found->second;
         std::vector<float> values;
@@ -53,7 +55,8 @@ UniformRecorder::UniformRecorder() {
             const float* matrix = floats(arguments.at(3));
             values.assign(matrix, matrix + 9 * count);
         } else {
-            for (std::size_t i = 1; i < arguments.size(); ++i) values.push_back(number(arguments[i]));
+            for (std::size_t i = 1; i < arguments.size(); ++i)
+                values.push_back(number(arguments[i]));
         }
         uploads[uniform] = values;
         uploadOrder.push_back(uniform);

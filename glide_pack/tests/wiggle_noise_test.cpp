@@ -27,8 +27,8 @@ TEST(PiDigitCountTest, ClampsToOneThroughNine) {
     struct Case {
         std::uint32_t given, stored;
     };
-    for (const Case& c : {Case{0, 1}, Case{1, 1}, Case{5, 5}, Case{9, 9}, Case{10, 9}, Case{12, 9},
-                          Case{4294967295u, 9}}) {
+    for (const Case& c :
+         {Case{0, 1}, Case{1, 1}, Case{5, 5}, Case{9, 9}, Case{10, 9}, Case{12, 9}, Case{4294967295u, 9}}) {
         setPiDigitCount(c.given);
         EXPECT_EQ(piDigitCount(), c.stored) << c.given;
     }
@@ -40,14 +40,20 @@ TEST(PiDigitsTest, ReadsWindowsAndWrapsToTheStartPastTheLastDigit) {
         std::int32_t digits;
     };
     const Case cases[] = {
-        {6, 0, 314159},     {6, 1, 141592},     {6, 174, 110555},   {6, 10000, 856672},
+        {6, 0, 314159},
+        {6, 1, 141592},
+        {6, 174, 110555},
+        {6, 10000, 856672},
         {6, 10015, 578279},  // the last six digits
         {6, 10016, 314159},  // would run past the end
         {6, 20000, 314159},
         {6, 4294967295u, 314159},  // start + count wraps around 2^32; still past the end
         {6, 4294967291u, 314159},
-        {9, 0, 314159265},  {9, 10012, 988578279}, {9, 10013, 314159265},
-        {1, 10020, 9},      {1, 10021, 3},
+        {9, 0, 314159265},
+        {9, 10012, 988578279},
+        {9, 10013, 314159265},
+        {1, 10020, 9},
+        {1, 10021, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.count << " digits from " << c.start);
@@ -71,14 +77,18 @@ TEST(RandomVectorTest, ValuesFromTheDigitsThatTheSineOfTheKeyPicks) {
         {"key 200: negative sine, window 0", 200, 1, 1.0, {kNoiseAt0}},
         {"keys 90 x 2 = 180 and 181: sine 0 and negative", 90, 2, 1.0, {kNoiseAt0, kNoiseAt0}},
         {"amplitude scales", 90, 1, -25.0, {-25.0 * kNoiseAt10000}},
-        {"seed 45 of 2: keys 90 and 91, sin 91 degrees x 1e4 = 9998.48, window 678566", 45, 2, 2.0,
+        {"seed 45 of 2: keys 90 and 91, sin 91 degrees x 1e4 = 9998.48, window 678566",
+         45,
+         2,
+         2.0,
          {2.0 * kNoiseAt10000, 2.0 * 0.357132}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         std::vector<double> out(c.values.size(), 99.0);
         randomVector(c.seed, out.data(), c.count, c.amplitude);
-        for (std::size_t i = 0; i < out.size(); ++i) EXPECT_NEAR(out[i], c.values[i], 1e-12) << i;
+        for (std::size_t i = 0; i < out.size(); ++i)
+            EXPECT_NEAR(out[i], c.values[i], 1e-12) << i;
     }
 }
 

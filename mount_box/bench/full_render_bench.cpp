@@ -38,12 +38,17 @@ public:
         current = this;
         for (std::int32_t y = 0; y < 64; ++y)
             for (std::int32_t x = 0; x < 64; ++x)
-                frame.at(x, y) = Pixel{255, std::uint8_t(x * 4), std::uint8_t(y * 4), std::uint8_t(x < 16 || x >= 48 ? 255 : 0)};
+                frame.at(x, y) =
+                    Pixel{255, std::uint8_t(x * 4), std::uint8_t(y * 4), std::uint8_t(x < 16 || x >= 48 ? 255 : 0)};
         for (std::int32_t y = 0; y < height; ++y)
             for (std::int32_t x = 0; x < width; ++x)
                 content.at(x, y) = Pixel{255, std::uint8_t(x), std::uint8_t(y), std::uint8_t(x + y)};
-        values = {{kParamFrameScaleType, frameChoice}, {kParamContentScaleType, 2}, {kParamContentOrder, 1},
-                  {kParamMarginTop, 16},  {kParamMarginBottom, 16},  {kParamMarginLeft, 16},
+        values = {{kParamFrameScaleType, frameChoice},
+                  {kParamContentScaleType, 2},
+                  {kParamContentOrder, 1},
+                  {kParamMarginTop, 16},
+                  {kParamMarginBottom, 16},
+                  {kParamMarginLeft, 16},
                   {kParamMarginRight, 16}};
         PF_InData* in = host.inData();
         in->inter.checkout_param = &checkout;
@@ -67,8 +72,10 @@ public:
 
 private:
     static PF_Err checkout(PF_ProgPtr, PF_ParamIndex index, A_long, A_long, A_u_long, PF_ParamDef* def) {
-        if (index == kParamFrameLayer) def->u.ld = *current->frame.world();
-        else if (index == kParamContentLayer) def->u.ld = *current->content.world();
+        if (index == kParamFrameLayer)
+            def->u.ld = *current->frame.world();
+        else if (index == kParamContentLayer)
+            def->u.ld = *current->content.world();
         else if (index == kParamFrameScaleType || index == kParamContentScaleType || index == kParamContentOrder)
             def->u.pd.value = current->values[index];
         else
@@ -96,7 +103,8 @@ double secondsOf(Step&& step) {
 constexpr AllocatorPolicy kPolicy = AllocatorPolicy::LargeBuffersKept;
 
 void fullRender(benchmark::State& state, std::int32_t frameChoice) {
-    if (!render_bench::useAllocatorPolicy(state, kPolicy)) return;
+    if (!render_bench::useAllocatorPolicy(state, kPolicy))
+        return;
     const auto width = static_cast<std::int32_t>(state.range(0));
     const auto height = static_cast<std::int32_t>(state.range(1));
     RenderHost host(width, height, frameChoice);
@@ -105,7 +113,8 @@ void fullRender(benchmark::State& state, std::int32_t frameChoice) {
         return;
     }
     // The opaque content fitted into the opening covers the canvas's centre.
-    if (host.lastOutput().at(width / 2, height / 2).alpha != 255) state.SkipWithError("the render shows no content");
+    if (host.lastOutput().at(width / 2, height / 2).alpha != 255)
+        state.SkipWithError("the render shows no content");
 
     // The bare round trip in the context that the effect renders in on this thread.
     render_test::SamplingPass pass;
@@ -120,7 +129,8 @@ void fullRender(benchmark::State& state, std::int32_t frameChoice) {
     roundTrip();  // builds its program
 
     const auto render = [&] {
-        if (host.send(PF_Cmd_RENDER) != PF_Err_NONE) state.SkipWithError("a render failed");
+        if (host.send(PF_Cmd_RENDER) != PF_Err_NONE)
+            state.SkipWithError("a render failed");
     };
     constexpr int kBlock = 2;
     double fullSeconds = 0.0, bareSeconds = 0.0;
@@ -144,11 +154,13 @@ void fullRender(benchmark::State& state, std::int32_t frameChoice) {
         }
     }
     host.send(PF_Cmd_GLOBAL_SETDOWN);
-    if (fullCounted == 0 || bareCounted == 0) return;  // a first, short run that sizes the real one
+    if (fullCounted == 0 || bareCounted == 0)
+        return;  // a first, short run that sizes the real one
     const double fullMs = fullSeconds * 1000.0 / fullCounted, bareMs = bareSeconds * 1000.0 / bareCounted;
     state.counters["ms_per_frame"] = fullMs;
     state.counters["round_trip_ms"] = bareMs;
-    if (bareMs > 0) state.counters["x_round_trip"] = fullMs / bareMs;
+    if (bareMs > 0)
+        state.counters["x_round_trip"] = fullMs / bareMs;
 }
 
 void bareRoundTrip(benchmark::State& state) { render_bench::bareRoundTrip(state, kPolicy); }

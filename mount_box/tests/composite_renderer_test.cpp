@@ -15,8 +15,8 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -42,7 +42,8 @@ Size sizeOf(const TestWorld* world) {
 bool opaque(const TestWorld& world) {
     for (int y = 0; y < world.height(); ++y)
         for (int x = 0; x < world.width(); ++x)
-            if (world.at(x, y).alpha != 255) return false;
+            if (world.at(x, y).alpha != 255)
+                return false;
     return true;
 }
 
@@ -51,10 +52,13 @@ bool opaque(const TestWorld& world) {
 TestWorld composite(CompositeRenderer& renderer, int width, int height, TestWorld* frame, TestWorld* content) {
     core::RenderTargetStack& stack = core::RenderTargetStack::instance();
     render_test::FakeHost host;
-    if (!render_test::resizeTarget(stack, width, height)) throw std::runtime_error("no target");
-    if (!render_test::beginTarget(stack)) throw std::runtime_error("no layer");
+    if (!render_test::resizeTarget(stack, width, height))
+        throw std::runtime_error("no target");
+    if (!render_test::beginTarget(stack))
+        throw std::runtime_error("no layer");
     const auto upload = [&](TestWorld* world, float& multiplier) -> gl::GLuint {
-        if (!world) return 0;
+        if (!world)
+            return 0;
         std::uint64_t bytesPerPixel = 0;
         gl::GLenum pixelType = gl::GL_NONE;
         return core::uploadWorldTexture(core::WorldFormat::argb, world->world(), host.inData(), bytesPerPixel,
@@ -63,8 +67,8 @@ TestWorld composite(CompositeRenderer& renderer, int width, int height, TestWorl
     float frameMultiplier = 0.0f, contentMultiplier = 1.0f;
     gl::GLuint frameTexture = upload(frame, frameMultiplier);
     gl::GLuint contentTexture = upload(content, contentMultiplier);
-    renderer.draw(contentTexture, 1.0f, {double(width), double(height)}, frameTexture, frameMultiplier,
-                  sizeOf(frame), sizeOf(content), content && opaque(*content));
+    renderer.draw(contentTexture, 1.0f, {double(width), double(height)}, frameTexture, frameMultiplier, sizeOf(frame),
+                  sizeOf(content), content && opaque(*content));
     gl::glDeleteTextures(1, &frameTexture);
     gl::glDeleteTextures(1, &contentTexture);
     stack.finish(1.0f);
@@ -107,7 +111,8 @@ TEST_F(CompositeRendererTest, StretchWithoutMarginsCoversTheCanvasFirstRowAtTheT
     // A content of the canvas's size whose every pixel differs: it comes out pixel for pixel, unflipped.
     TestWorld content(8, 6, 8 * 4);
     for (int y = 0; y < 6; ++y)
-        for (int x = 0; x < 8; ++x) content.at(x, y) = Pixel{255, std::uint8_t(30 * x), std::uint8_t(40 * y), 100};
+        for (int x = 0; x < 8; ++x)
+            content.at(x, y) = Pixel{255, std::uint8_t(30 * x), std::uint8_t(40 * y), 100};
     renderer.contentScaleMode = ContentScaleMode::Stretch;
     const TestWorld output = composite(renderer, 8, 6, nullptr, &content);
     expectPicture(output, [&](int x, int y) { return content.at(x, y); });
@@ -145,7 +150,8 @@ TEST_F(CompositeRendererTest, AspectFitCentresTheWholeContentAndShrinksTheFrameA
     renderer.marginTop = renderer.marginBottom = 2;
     const TestWorld output = composite(renderer, 40, 40, &frame, &content);
     expectPicture(output, [](int, int y) {
-        if (y < 8 || y >= 32) return kNothing;
+        if (y < 8 || y >= 32)
+            return kNothing;
         return y >= 10 && y < 30 ? kGreen : kBlue;
     });
 }
@@ -156,14 +162,17 @@ TEST_F(CompositeRendererTest, AspectFillShowsTheCentredPartThatFits) {
     // quarter of a texel beyond: a quarter of red on the left, of blue on the right.
     TestWorld content(16, 8, 16 * 4);
     for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 16; ++x) content.at(x, y) = x < 4 ? kRed : x < 12 ? kGreen : kBlue;
+        for (int x = 0; x < 16; ++x)
+            content.at(x, y) = x < 4 ? kRed : x < 12 ? kGreen : kBlue;
     renderer.contentScaleMode = ContentScaleMode::AspectFill;
     const TestWorld output = composite(renderer, 16, 16, nullptr, &content);
     expectPicture(
         output,
         [](int x, int) {
-            if (x == 0) return Pixel{255, 64, 191, 0};
-            if (x == 15) return Pixel{255, 0, 191, 64};
+            if (x == 0)
+                return Pixel{255, 64, 191, 0};
+            if (x == 15)
+                return Pixel{255, 0, 191, 64};
             return kGreen;
         },
         2);
@@ -174,23 +183,31 @@ TEST_F(CompositeRendererTest, AspectFillShowsTheCentredPartThatFits) {
 TEST_F(CompositeRendererTest, MarginsWiderThanTheCanvasMirrorTheContent) {
     TestWorld content(4, 2, 4 * 4);
     for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 4; ++x) content.at(x, y) = x < 2 ? kRed : kBlue;
+        for (int x = 0; x < 4; ++x)
+            content.at(x, y) = x < 2 ? kRed : kBlue;
     renderer.contentScaleMode = ContentScaleMode::Stretch;
     renderer.marginLeft = renderer.marginRight = 15;
     const TestWorld output = composite(renderer, 20, 4, nullptr, &content);
-    expectPicture(output, [](int x, int) {
-        if (x < 5 || x >= 15) return kNothing;
-        if (x < 9) return kBlue;  // samples at u 0.95 to 0.65: texel coordinates 3.8 to 2.6, blue
-        if (x > 10) return kRed;  // u 0.35 to 0.05: 1.4 to 0.2
-        // u 0.55 and 0.45, texel coordinates 2.2 and 1.8: seven tenths of one side, three of the other.
-        return x == 9 ? Pixel{255, 76, 0, 179} : Pixel{255, 179, 0, 76};
-    }, 2);
+    expectPicture(
+        output,
+        [](int x, int) {
+            if (x < 5 || x >= 15)
+                return kNothing;
+            if (x < 9)
+                return kBlue;  // samples at u 0.95 to 0.65: texel coordinates 3.8 to 2.6, blue
+            if (x > 10)
+                return kRed;  // u 0.35 to 0.05: 1.4 to 0.2
+            // u 0.55 and 0.45, texel coordinates 2.2 and 1.8: seven tenths of one side, three of the other.
+            return x == 9 ? Pixel{255, 76, 0, 179} : Pixel{255, 179, 0, 76};
+        },
+        2);
 }
 
 // A content layer without pixels (none chosen, or an empty one): nothing to fit, so the frame covers the
 // whole canvas in every content mode and the content pass draws nothing.
 TEST_F(CompositeRendererTest, WithoutContentTheFrameCoversTheCanvasInEveryMode) {
-    for (ContentScaleMode mode : {ContentScaleMode::AspectFill, ContentScaleMode::AspectFit, ContentScaleMode::Stretch}) {
+    for (ContentScaleMode mode :
+         {ContentScaleMode::AspectFill, ContentScaleMode::AspectFit, ContentScaleMode::Stretch}) {
         SCOPED_TRACE(int(mode));
         TestWorld frame = uniform(8, 8, kBlue);
         renderer.contentScaleMode = mode;
@@ -209,7 +226,8 @@ TestWorld frameImage() {
     constexpr int side = Brightloom::MountBox::Testing::kFrameImageSide;
     TestWorld image(side, side, side * 4);
     for (int y = 0; y < side; ++y)
-        for (int x = 0; x < side; ++x) image.at(x, y) = frameImagePixel(x, y);
+        for (int x = 0; x < side; ++x)
+            image.at(x, y) = frameImagePixel(x, y);
     return image;
 }
 
@@ -222,8 +240,10 @@ TEST_F(CompositeRendererTest, RepeatTilesTheMiddleAndKeepsCornersAtTheirPixelSiz
     renderer.marginTop = renderer.marginBottom = renderer.marginLeft = renderer.marginRight = 4;
     const TestWorld output = composite(renderer, 18, 18, &frame, nullptr);
     const auto imageCoordinate = [](int canvas) {
-        if (canvas < 4) return canvas;
-        if (canvas >= 14) return canvas - 6;
+        if (canvas < 4)
+            return canvas;
+        if (canvas >= 14)
+            return canvas - 6;
         return 4 + (canvas - 4) % 4;
     };
     expectPicture(output, [&](int x, int y) { return frameImagePixel(imageCoordinate(x), imageCoordinate(y)); });
@@ -270,7 +290,10 @@ TEST_F(CompositeRendererTest, ContentOrderPutsTheContentOnTopOfOrBehindTheFrame)
     renderer.contentOrder = ContentOrder::Behind;
     expectPicture(
         composite(renderer, 20, 20, &frame, &content),
-        [&](int x, int y) { return border(x, y) ? halfRed : Pixel{255, 128, 127, 0}; }, 1);
+        [&](int x, int y) {
+            return border(x, y) ? halfRed : Pixel{255, 128, 127, 0};
+        },
+        1);
 }
 
 // Where the frame is drawn first and covers nothing twice, and where an opaque content hides the frame's
@@ -280,7 +303,8 @@ TEST_F(CompositeRendererTest, ContentOrderPutsTheContentOnTopOfOrBehindTheFrame)
 TEST_F(CompositeRendererTest, AnOpaqueContentInsideInsetsLeavesTheFramesMiddleAroundIt) {
     TestWorld frame = uniform(12, 12, kRed);
     for (int y = 4; y < 8; ++y)
-        for (int x = 4; x < 8; ++x) frame.at(x, y) = kBlue;
+        for (int x = 4; x < 8; ++x)
+            frame.at(x, y) = kBlue;
     TestWorld content = uniform(4, 4, kGreen);
     renderer.contentScaleMode = ContentScaleMode::Stretch;
     renderer.marginTop = renderer.marginBottom = renderer.marginLeft = renderer.marginRight = 4;
@@ -291,7 +315,8 @@ TEST_F(CompositeRendererTest, AnOpaqueContentInsideInsetsLeavesTheFramesMiddleAr
     for (int y = 6; y < 14; ++y) {
         EXPECT_EQ(output.at(5, y), kBlue) << y;
         EXPECT_EQ(output.at(14, y), kBlue) << y;
-        for (int x = 6; x < 14; ++x) EXPECT_EQ(output.at(x, y), kGreen) << x << ", " << y;
+        for (int x = 6; x < 14; ++x)
+            EXPECT_EQ(output.at(x, y), kGreen) << x << ", " << y;
     }
     EXPECT_EQ(output.at(10, 5), kBlue);
     EXPECT_EQ(output.at(10, 14), kBlue);
@@ -306,7 +331,10 @@ TEST_F(CompositeRendererTest, AHalfTransparentContentShowsTheFrameBeneath) {
     // Green at 128/255 over blue: green 128, blue 255 x (1 - 128/255) = 127.
     expectPicture(
         composite(renderer, 20, 20, &frame, &content),
-        [](int x, int y) { return x >= 4 && x < 16 && y >= 4 && y < 16 ? Pixel{255, 0, 128, 127} : kBlue; }, 1);
+        [](int x, int y) {
+            return x >= 4 && x < 16 && y >= 4 && y < 16 ? Pixel{255, 0, 128, 127} : kBlue;
+        },
+        1);
 }
 
 // Left and right margins wider than the rectangle: the left band (x 0 to 8), the mirrored middle (8 back to
@@ -318,7 +346,11 @@ TEST_F(CompositeRendererTest, AFrameThatOverlapsItselfIsCompositedOverItself) {
     renderer.marginLeft = renderer.marginRight = 8;
     const TestWorld output = composite(renderer, 12, 6, &frame, nullptr);
     expectPicture(
-        output, [](int x, int) { return x >= 4 && x < 8 ? Pixel{224, 255, 0, 0} : Pixel{128, 255, 0, 0}; }, 1);
+        output,
+        [](int x, int) {
+            return x >= 4 && x < 8 ? Pixel{224, 255, 0, 0} : Pixel{128, 255, 0, 0};
+        },
+        1);
 }
 
 TEST_F(CompositeRendererTest, NoTextureLeavesNoMark) {
@@ -374,8 +406,10 @@ TEST_F(CompositeRendererTest, DrawsInEveryContextOfTheShareGroup) {
 
 TEST_F(CompositeRendererTest, ProjectionMapsTheCanvasOntoClipSpace) {
     const CompositeRenderer::Projection m = CompositeRenderer::projection({200, 100});
-    const CompositeRenderer::Projection expected = {0.01, 0, 0, 0, 0, 0.02, 0, 0, 0, 0, -2.0 / 101, 0, 0, 0, -99.0 / 101, 1};
-    for (int i = 0; i < 16; ++i) EXPECT_DOUBLE_EQ(m[i], expected[i]) << i;
+    const CompositeRenderer::Projection expected = {0.01, 0, 0,          0, 0, 0.02, 0,           0,
+                                                    0,    0, -2.0 / 101, 0, 0, 0,    -99.0 / 101, 1};
+    for (int i = 0; i < 16; ++i)
+        EXPECT_DOUBLE_EQ(m[i], expected[i]) << i;
 }
 
 }  // namespace

@@ -21,12 +21,12 @@ bool effect_test::effectRendererExists() { return Brightloom::MountBox::composit
 namespace {
 
 using Brightloom::MountBox::AEOpenGLContext;
+using effect_test::EffectTestHost;
+using effect_test::TestWorld;
 using gl_core_test::CoutCapture;
 using gl_core_test::LiveObjects;
 using gl_core_test::occurrences;
 using gl_core_test::Worker;
-using effect_test::EffectTestHost;
-using effect_test::TestWorld;
 
 struct CurrentPair {
     HGLRC rc;
@@ -104,7 +104,8 @@ TEST_P(GlobalCommandsTest, SetupMakesTheRootAndSetdownReleasesEveryContextLeavin
     EXPECT_TRUE(current() == hosts);
 
     // Two rendering threads add their contexts; setdown takes them all.
-    for (int i = 0; i < 2; ++i) std::thread([&] { EXPECT_EQ(call(PF_Cmd_RENDER), PF_Err_NONE); }).join();
+    for (int i = 0; i < 2; ++i)
+        std::thread([&] { EXPECT_EQ(call(PF_Cmd_RENDER), PF_Err_NONE); }).join();
     EXPECT_EQ(LiveObjects::now().glContexts, before.glContexts + 3);
 
     EXPECT_EQ(call(PF_Cmd_GLOBAL_SETDOWN), PF_Err_NONE);
@@ -239,11 +240,14 @@ TEST_F(EntryPointTest, RendersOnSeveralThreadsAtOnceAllSucceed) {
     std::vector<int> failures(kThreads, 0);
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&, t] {
-            for (int r = 0; r < kRenders; ++r) failures[t] += call(PF_Cmd_RENDER) != PF_Err_NONE;
-            if (wglGetCurrentContext()) ++failures[t];  // the guard released the effect's context
+            for (int r = 0; r < kRenders; ++r)
+                failures[t] += call(PF_Cmd_RENDER) != PF_Err_NONE;
+            if (wglGetCurrentContext())
+                ++failures[t];  // the guard released the effect's context
         });
     }
-    for (std::thread& thread : threads) thread.join();
+    for (std::thread& thread : threads)
+        thread.join();
 
     EXPECT_EQ(failures, std::vector<int>(kThreads, 0));
     EXPECT_EQ(LiveObjects::now().glContexts, before.glContexts + kThreads);

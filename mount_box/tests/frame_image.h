@@ -18,7 +18,7 @@ inline PF_Pixel frameImagePixel(int x, int y) {
     }
     static const PF_Pixel regions[3][3] = {
         {{255, 255, 0, 0}, {255, 0, 255, 255}, {255, 0, 255, 0}},    // top: corner, band, corner
-        {{255, 255, 128, 0}, {}, {255, 128, 0, 255}},               // left band, middle, right band
+        {{255, 255, 128, 0}, {}, {255, 128, 0, 255}},                // left band, middle, right band
         {{255, 0, 0, 255}, {255, 255, 0, 255}, {255, 255, 255, 0}},  // bottom: corner, band, corner
     };
     return regions[row][column];

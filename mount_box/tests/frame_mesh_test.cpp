@@ -72,7 +72,8 @@ double stripArea(const std::vector<float>& floats) {
 std::vector<double> centreColumns(const std::vector<float>& floats, std::size_t centreVertices) {
     std::set<double> xs;
     const std::vector<Vertex> v = vertices(floats);
-    for (std::size_t i = 0; i < centreVertices; ++i) xs.insert(v[i].x);
+    for (std::size_t i = 0; i < centreVertices; ++i)
+        xs.insert(v[i].x);
     return {xs.begin(), xs.end()};
 }
 
@@ -80,6 +81,7 @@ constexpr double third = 1.0 / 3.0;
 
 TEST(FrameMeshTest, StretchedWorkedExample) {
     const auto floats = mesh({0, 0, 100, 80}, {50, 40}, {10, 20, 5, 15}, FrameScaleMode::Stretch);
+    // clang-format off
     expectVertices(floats, {
                                {5, 10, 0.1, 0.75},  {85, 10, 0.7, 0.75}, {5, 60, 0.1, 0.5},   {85, 60, 0.7, 0.5},
                                {5, 60, 0.1, 0.5},   {5, 60, 0.1, 0.5},   {5, 80, 0.1, 0},     {85, 60, 0.7, 0.5},
@@ -91,6 +93,7 @@ TEST(FrameMeshTest, StretchedWorkedExample) {
                                {0, 10, 0, 0.75},    {5, 10, 0.1, 0.75},  {0, 60, 0, 0.5},     {5, 60, 0.1, 0.5},
                                {0, 80, 0, 0},       {5, 80, 0.1, 0},
                            });
+    // clang-format on
     EXPECT_NEAR(stripArea(floats), 100.0 * 80.0, 1e-3);
 }
 
@@ -100,6 +103,7 @@ TEST(FrameMeshTest, StretchedWorkedExample) {
 TEST(FrameMeshTest, TiledWorkedExampleWithAShortLastTile) {
     const auto floats = mesh({0, 0, 35, 30}, {30, 30}, {10, 10, 10, 10}, FrameScaleMode::RepeatXY);
     const double t = third, tt = 2 * third;
+    // clang-format off
     expectVertices(floats, {
                                // a. centre: one row of two tiles, the second half as wide
                                {10, 10, t, tt}, {10, 10, t, tt}, {10, 20, t, t}, {20, 10, tt, tt}, {20, 20, tt, t},
@@ -127,6 +131,7 @@ TEST(FrameMeshTest, TiledWorkedExampleWithAShortLastTile) {
                                // i.
                                {0, 30, 0, 0}, {10, 30, t, 0},
                            });
+    // clang-format on
     EXPECT_NEAR(stripArea(floats), 35.0 * 30.0, 1e-3);
 }
 
@@ -160,7 +165,8 @@ TEST_P(TilesAcross, ColumnsAndTextureEnds) {
     ASSERT_EQ(floats.size(), (2 + 4 * tiles + 8 * tiles + 8 + 14 + (shortLast ? 4 : 0)) * 6);
     const std::vector<double> columns = centreColumns(floats, 2 + 4 * tiles);
     ASSERT_EQ(columns.size(), c.columns.size());
-    for (std::size_t k = 0; k < columns.size(); ++k) EXPECT_NEAR(columns[k], c.columns[k], 1e-4) << "column " << k;
+    for (std::size_t k = 0; k < columns.size(); ++k)
+        EXPECT_NEAR(columns[k], c.columns[k], 1e-4) << "column " << k;
     const std::vector<Vertex> v = vertices(floats);
     for (std::size_t k = 0; k < tiles; ++k) {
         SCOPED_TRACE("tile " + std::to_string(k));
@@ -190,9 +196,10 @@ TEST(FrameMeshTest, MarginsWiderThanTheImage) {
     {
         SCOPED_TRACE("stretch: the middle runs from G to I with u from uL down to uR");
         const auto floats = mesh(rect, {30, 30}, {5, 5, 20, 20}, FrameScaleMode::Stretch);
-        expectVertices(std::vector<float>(floats.begin(), floats.begin() + 24),
-                       {{20, 5, 2 * third, 5.0 / 6}, {80, 5, third, 5.0 / 6}, {20, 95, 2 * third, 1.0 / 6},
-                        {80, 95, third, 1.0 / 6}});
+        expectVertices(std::vector<float>(floats.begin(), floats.begin() + 24), {{20, 5, 2 * third, 5.0 / 6},
+                                                                                 {80, 5, third, 5.0 / 6},
+                                                                                 {20, 95, 2 * third, 1.0 / 6},
+                                                                                 {80, 95, third, 1.0 / 6}});
     }
     {
         SCOPED_TRACE("repeat: count across 2, the second column at G + B");
@@ -208,7 +215,8 @@ TEST(FrameMeshTest, RectangleNoWiderThanItsMarginsHasNoTileAcross) {
     const auto floats = mesh({0, 0, 35, 60}, {50, 30}, {10, 10, 20, 20}, FrameScaleMode::RepeatXY);
     // C = (35 - 40) / 10 + 1 = 0.5; D = 40 / 10 + 1 = 5: four rows of two vertices each.
     ASSERT_EQ(floats.size(), std::size_t(4 * 2 + 8 * 4 + 14) * 6);
-    for (const Vertex& v : vertices(std::vector<float>(floats.begin(), floats.begin() + 8 * 6))) EXPECT_EQ(v.x, 15.0);
+    for (const Vertex& v : vertices(std::vector<float>(floats.begin(), floats.begin() + 8 * 6)))
+        EXPECT_EQ(v.x, 15.0);
 }
 
 // Repeat XY whose count on one axis snaps to 0 or less while the other has tiles: that axis falls back to
@@ -230,7 +238,8 @@ TEST(FrameMeshTest, RepeatXYWithoutRoomOnOneAxisFallsBackToATinyMiddle) {
         const auto floats = mesh({0, 0, 100, 20}, {50, 50}, {20, 20, 5, 5}, FrameScaleMode::RepeatXY);
         ASSERT_EQ(floats.size(), std::size_t(1 * (2 + 4 * 3) + 8 * 3 + 8 + 14 + 4) * 6);
         std::set<double> rows;
-        for (const Vertex& v : vertices(std::vector<float>(floats.begin(), floats.begin() + 14 * 6))) rows.insert(v.y);
+        for (const Vertex& v : vertices(std::vector<float>(floats.begin(), floats.begin() + 14 * 6)))
+            rows.insert(v.y);
         EXPECT_EQ(rows.size(), 2u);
         EXPECT_EQ(*rows.begin(), 20.0);
         EXPECT_NEAR(*rows.rbegin(), 20.0 + fallback, 4e-6);
@@ -312,17 +321,26 @@ INSTANTIATE_TEST_SUITE_P(
         StripCase{"TiledExample", {0, 0, 35, 30}, {30, 30}, {10, 10, 10, 10}, FrameScaleMode::RepeatXY, true, 10},
         StripCase{"ZeroMargins", {0, 0, 20, 10}, {7, 9}, {0, 0, 0, 0}, FrameScaleMode::Stretch, true, 4},
         StripCase{"NegativeMargin", {0, 0, 100, 80}, {50, 40}, {10, 20, -5, 15}, FrameScaleMode::Stretch, false, 4},
-        StripCase{"MarginsWiderThanTheRectangle", {0, 0, 20, 80}, {50, 40}, {10, 20, 12, 15}, FrameScaleMode::Stretch,
-                  false, 4},
+        StripCase{"MarginsWiderThanTheRectangle",
+                  {0, 0, 20, 80},
+                  {50, 40},
+                  {10, 20, 12, 15},
+                  FrameScaleMode::Stretch,
+                  false,
+                  4},
         // Margins wider than the image: the second grid column lies before the first.
         StripCase{"BackwardTiles", {0, 0, 100, 100}, {30, 30}, {5, 5, 20, 20}, FrameScaleMode::RepeatXY, false, 30},
         // D = 4.0005 snaps to 4: the last grid row stops 0.005 short of the bottom inner edge, and the bottom
         // band, its corners and the join to it start there.
-        StripCase{"SnappedRows", {0, 0, 50, 50.005}, {30, 30}, {10, 10, 10, 10}, FrameScaleMode::RepeatXY, true,
+        StripCase{"SnappedRows",
+                  {0, 0, 50, 50.005},
+                  {30, 30},
+                  {10, 10, 10, 10},
+                  FrameScaleMode::RepeatXY,
+                  true,
                   3 * (2 + 4 * 3)},
         // No tile across (0 < C <= 1): the joins of the top and bottom bands span the rectangle.
-        StripCase{"NoTileAcross", {0, 0, 35, 60}, {50, 30}, {10, 10, 20, 20}, FrameScaleMode::RepeatXY, false,
-                  4 * 2}),
+        StripCase{"NoTileAcross", {0, 0, 35, 60}, {50, 30}, {10, 10, 20, 20}, FrameScaleMode::RepeatXY, false, 4 * 2}),
     [](const testing::TestParamInfo<StripCase>& info) { return std::string(info.param.name); });
 
 // The most vertices any input can give, from the limits on the tiles.
@@ -332,7 +350,8 @@ constexpr std::size_t kMaxVertices =
 bool allFinite(const std::vector<float>& floats, bool textureToo = true) {
     for (std::size_t i = 0; i < floats.size(); ++i) {
         const bool texture = i % 6 == 3 || i % 6 == 4;
-        if ((textureToo || !texture) && !std::isfinite(floats[i])) return false;
+        if ((textureToo || !texture) && !std::isfinite(floats[i]))
+            return false;
     }
     return true;
 }
@@ -346,12 +365,20 @@ TEST(FrameMeshTest, ASubPixelMiddleIsTiledAtItsOwnSize) {
     const std::size_t tiles = 3;
     ASSERT_EQ(floats.size(), (tiles * (2 + 4 * tiles) + 8 * tiles + 8 * tiles + 14) * 6);
     const double uL = 3.5 / 9, uR = 4.0 / 9, vT = 5.5 / 9, vB = 5.0 / 9;
-    expectVertices(std::vector<float>(floats.begin(), floats.begin() + 10 * 6),
-                   {{3.5, 3.5, uL, vT}, {3.5, 3.5, uL, vT}, {3.5, 4, uL, vB}, {4, 3.5, uR, vT}, {4, 4, uR, vB},
-                    {4, 3.5, uL, vT}, {4, 4, uL, vB}, {4.5, 3.5, uR, vT}, {4.5, 4, uR, vB}, {4.5, 3.5, uL, vT}});
+    expectVertices(std::vector<float>(floats.begin(), floats.begin() + 10 * 6), {{3.5, 3.5, uL, vT},
+                                                                                 {3.5, 3.5, uL, vT},
+                                                                                 {3.5, 4, uL, vB},
+                                                                                 {4, 3.5, uR, vT},
+                                                                                 {4, 4, uR, vB},
+                                                                                 {4, 3.5, uL, vT},
+                                                                                 {4, 4, uL, vB},
+                                                                                 {4.5, 3.5, uR, vT},
+                                                                                 {4.5, 4, uR, vB},
+                                                                                 {4.5, 3.5, uL, vT}});
     EXPECT_EQ(centreColumns(floats, tiles * (2 + 4 * tiles)), (std::vector<double>{3.5, 4, 4.5, 5}));
     std::set<float> us;
-    for (std::size_t i = 0; i < tiles * (2 + 4 * tiles); ++i) us.insert(floats[i * 6 + 3]);
+    for (std::size_t i = 0; i < tiles * (2 + 4 * tiles); ++i)
+        us.insert(floats[i * 6 + 3]);
     EXPECT_EQ(us, (std::set<float>{static_cast<float>(uL), static_cast<float>(uR)})) << "no tile is cut short";
     EXPECT_NEAR(stripArea(floats), 100.0, 1e-4);
 }
@@ -434,8 +461,10 @@ TEST(FrameMeshTest, RandomInputsGiveFiniteBoundedMeshes) {
         const auto margin = [&] { return static_cast<float>(oneOf({0, pick(-2000, 2000), pick(0, 40)})); };
         Margins margins{margin(), margin(), margin(), margin()};
         // Now and then a middle close to nothing.
-        if (unit(random) < 0.3) margins.right = static_cast<float>(frame.width - margins.left - pick(0, 0.01));
-        if (unit(random) < 0.3) margins.bottom = static_cast<float>(frame.height - margins.top - pick(0, 0.01));
+        if (unit(random) < 0.3)
+            margins.right = static_cast<float>(frame.width - margins.left - pick(0, 0.01));
+        if (unit(random) < 0.3)
+            margins.bottom = static_cast<float>(frame.height - margins.top - pick(0, 0.01));
         const FrameScaleMode mode = modes[i % 4];
         const FrameStrip strip =
             buildFrameMesh(rect, frame, margins.top, margins.bottom, margins.left, margins.right, mode, floats);
@@ -446,8 +475,7 @@ TEST(FrameMeshTest, RandomInputsGiveFiniteBoundedMeshes) {
         ASSERT_LE(floats.size() / 6, kMaxVertices);
         ASSERT_TRUE(allFinite(floats));
         const double xs[] = {rect.x, rect.x + margins.left, rect.x + rect.width - margins.right, rect.x + rect.width};
-        const double ys[] = {rect.y, rect.y + margins.top, rect.y + rect.height - margins.bottom,
-                             rect.y + rect.height};
+        const double ys[] = {rect.y, rect.y + margins.top, rect.y + rect.height - margins.bottom, rect.y + rect.height};
         const double reachX = std::abs(frame.width - margins.left - margins.right) + 1.0;
         const double reachY = std::abs(frame.height - margins.top - margins.bottom) + 1.0;
         const auto [minX, maxX] = std::minmax_element(std::begin(xs), std::end(xs));

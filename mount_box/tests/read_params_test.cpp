@@ -27,7 +27,8 @@ void atARender(EffectTestHost& host) {
     host.inData()->current_time = 90;
     host.inData()->time_step = 3;
     host.inData()->time_scale = 30;
-    for (int popup : {1, 10, 17}) host.setPopup(popup, 2);
+    for (int popup : {1, 10, 17})
+        host.setPopup(popup, 2);
 }
 
 const std::vector<int> kReadOrder = {1, 10, 17, 5, 6, 7, 8, 12, 13, 14, 15};
@@ -100,13 +101,14 @@ TEST_P(DownsampleTest, ConvertsMarginsAndInsets) {
 
 INSTANTIATE_TEST_SUITE_P(
     Denominators, DownsampleTest,
-    testing::Values(
-        Downsample{"FullSize", 1, 12, 12, -3, 2000, 0, 5, 7, 500, 12, 12, -3, 2000, 0, 5, 7, 500},
-        Downsample{"Half", 2, 5, 5, -5, -5, 3, 5, 1, 2000, 2.5f, 3, -2.5f, -2, 1.5f, 2.5f, 0.5f, 1000},
-        Downsample{"Third", 3, 4, 4, 7, 7, 4, 4, 4, 4, 4.0f / 3, 2, 7.0f / 3, 3, 4.0f / 3, 4.0f / 3, 4.0f / 3, 4.0f / 3},
-        Downsample{"NegativeBottomRoundsTowardZero", 4, -6, -6, -6, -6, 0, 0, 0, 0, -1.5f, -1, -1.5f, -1, 0, 0, 0, 0},
-        // A host that sends a denominator of 0 gets the full-size values, not infinities.
-        Downsample{"ZeroTakenAsOne", 0, 8, 9, 10, 11, 1, 2, 3, 4, 8, 9, 10, 11, 1, 2, 3, 4}),
+    testing::Values(Downsample{"FullSize", 1, 12, 12, -3, 2000, 0, 5, 7, 500, 12, 12, -3, 2000, 0, 5, 7, 500},
+                    Downsample{"Half", 2, 5, 5, -5, -5, 3, 5, 1, 2000, 2.5f, 3, -2.5f, -2, 1.5f, 2.5f, 0.5f, 1000},
+                    Downsample{"Third", 3, 4, 4, 7, 7, 4, 4, 4, 4, 4.0f / 3, 2, 7.0f / 3, 3, 4.0f / 3, 4.0f / 3,
+                               4.0f / 3, 4.0f / 3},
+                    Downsample{"NegativeBottomRoundsTowardZero", 4, -6, -6, -6, -6, 0, 0, 0, 0, -1.5f, -1, -1.5f, -1, 0,
+                               0, 0, 0},
+                    // A host that sends a denominator of 0 gets the full-size values, not infinities.
+                    Downsample{"ZeroTakenAsOne", 0, 8, 9, 10, 11, 1, 2, 3, 4, 8, 9, 10, 11, 1, 2, 3, 4}),
     [](const testing::TestParamInfo<Downsample>& info) { return std::string(info.param.name); });
 
 struct PopupCase {
@@ -166,7 +168,8 @@ TEST_P(HeldErrorTest, StopsCheckingOutAndChecksEverythingIn) {
     atARender(host);
     host.failingCheckouts = c.failOut;
     host.failingCheckins = c.failIn;
-    for (int index : {5, 6, 7, 8, 12, 13, 14, 15}) host.setSlider(index, 40);
+    for (int index : {5, 6, 7, 8, 12, 13, 14, 15})
+        host.setSlider(index, 40);
     host.setPopup(17, 1);
     CompositeRenderer r;
     markFields(r);
@@ -190,15 +193,24 @@ TEST_P(HeldErrorTest, StopsCheckingOutAndChecksEverythingIn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, HeldErrorTest,
-    testing::Values(
-        FailureCase{"FirstCheckoutFails", {{1, PF_Err_OUT_OF_MEMORY}}, {}, {1}, PF_Err_OUT_OF_MEMORY},
-        FailureCase{"ContentScaleCheckoutFails", {{10, PF_Err_INVALID_INDEX}}, {}, {1, 10}, PF_Err_INVALID_INDEX},
-        FailureCase{"CheckinFailsWithNoEarlierError", {}, {{6, PF_Err_BAD_CALLBACK_PARAM}}, {1, 10, 17, 5, 6},
-                    PF_Err_BAD_CALLBACK_PARAM},
-        FailureCase{"LaterFailuresDoNotReplaceTheFirst", {{7, PF_Err_INVALID_INDEX}}, {{5, PF_Err_OUT_OF_MEMORY}},
-                    {1, 10, 17, 5}, PF_Err_OUT_OF_MEMORY},
-        FailureCase{"LastCheckinFails", {}, {{15, PF_Err_INTERNAL_STRUCT_DAMAGED}}, kReadOrder,
-                    PF_Err_INTERNAL_STRUCT_DAMAGED}),
+    testing::Values(FailureCase{"FirstCheckoutFails", {{1, PF_Err_OUT_OF_MEMORY}}, {}, {1}, PF_Err_OUT_OF_MEMORY},
+                    FailureCase{
+                        "ContentScaleCheckoutFails", {{10, PF_Err_INVALID_INDEX}}, {}, {1, 10}, PF_Err_INVALID_INDEX},
+                    FailureCase{"CheckinFailsWithNoEarlierError",
+                                {},
+                                {{6, PF_Err_BAD_CALLBACK_PARAM}},
+                                {1, 10, 17, 5, 6},
+                                PF_Err_BAD_CALLBACK_PARAM},
+                    FailureCase{"LaterFailuresDoNotReplaceTheFirst",
+                                {{7, PF_Err_INVALID_INDEX}},
+                                {{5, PF_Err_OUT_OF_MEMORY}},
+                                {1, 10, 17, 5},
+                                PF_Err_OUT_OF_MEMORY},
+                    FailureCase{"LastCheckinFails",
+                                {},
+                                {{15, PF_Err_INTERNAL_STRUCT_DAMAGED}},
+                                kReadOrder,
+                                PF_Err_INTERNAL_STRUCT_DAMAGED}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 TEST(ReadParamsTest, AFailedContentScaleCheckoutLeavesStretchAndKeepsTheOrder) {

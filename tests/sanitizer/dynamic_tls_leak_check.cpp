@@ -50,8 +50,9 @@ int main(int argc, char** argv) {
     for (void* chunk : kept)
         std::free(chunk);
     if (address(block) % kPage != kSuspectOffset) {
-        std::fprintf(stderr, "the block landed at %p, not %u bytes into a page: this allocator lays chunks out "
-                             "differently and the check needs another way to place it\n",
+        std::fprintf(stderr,
+                     "the block landed at %p, not %u bytes into a page: this allocator lays chunks out "
+                     "differently and the check needs another way to place it\n",
                      block, unsigned(kSuspectOffset));
         return 3;
     }

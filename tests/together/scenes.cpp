@@ -31,6 +31,7 @@ namespace {
 // The frame layer covers the canvas, and Glide Pack's two opaque layers do: every scene but the one
 // without layers shows pixels.
 const std::vector<Scene>& allScenes() {
+    // clang-format off
     static const std::vector<Scene> scenes{
         {"mount_box_stretch_fit_on_top", "BLMountBox", 96, 64, {{2, "frame.png"}, {3, "content.png"}},
          {{1, "1"}, {5, "8"}, {6, "8"}, {7, "8"}, {8, "8"}, {10, "2"}, {17, "1"}}, Shows::Pixels},
@@ -43,6 +44,7 @@ const std::vector<Scene>& allScenes() {
         {"glide_pack_repeat_scaled_down", "BLGlidePack", 0, 0, {{0, "glide_from.png"}, {1, "glide_to.png"}},
          {{2, "Repeat"}, {3, "25"}, {9, "-50"}, {10, "-40"}}, Shows::Pixels},
     };
+    // clang-format on
     return scenes;
 }
 

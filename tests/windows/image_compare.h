@@ -22,7 +22,6 @@ struct ImageComparison {
 // Channel differences up to `tolerance` count as equal. A pixel that differs more is allowed only when the
 // expected image's 3 x 3 neighbourhood around it is not uniform (an edge) and every channel of the actual
 // pixel lies within that neighbourhood's range widened by `tolerance`.
-ImageComparison compareRenders(const EffectHost::World& expected, const EffectHost::World& actual,
-                               int tolerance = 1);
+ImageComparison compareRenders(const EffectHost::World& expected, const EffectHost::World& actual, int tolerance = 1);
 
 }  // namespace Brightloom::WindowsSuite

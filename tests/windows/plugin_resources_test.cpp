@@ -63,8 +63,7 @@ TEST_P(PluginResources, ManifestAsksToRunAsInvokerWithoutUiAccess) {
     ASSERT_FALSE(manifest.empty()) << "no manifest (type 24, id 2) in language 1033";
     EXPECT_NE(manifest.find("<requestedExecutionLevel level=\"asInvoker\" uiAccess=\"false\"/>"), std::string::npos)
         << manifest;
-    EXPECT_EQ(manifest.find("requestedExecutionLevel", manifest.find("requestedExecutionLevel") + 1),
-              std::string::npos)
+    EXPECT_EQ(manifest.find("requestedExecutionLevel", manifest.find("requestedExecutionLevel") + 1), std::string::npos)
         << "one execution level only";
 }
 

@@ -33,7 +33,8 @@ protected:
     // A transparent own layer without other layers, which both effects turn into transparent black.
     static void renderTransparentBlack(Host& host) {
         host.setInput(World(64, 36));
-        if (!sent(host, PF_Cmd_RENDER)) return;
+        if (!sent(host, PF_Cmd_RENDER))
+            return;
         World expected(64, 36);
         expected.fill(PF_Pixel{0, 0, 0, 0});
         EXPECT_EQ(host.output().countDifferences(expected), 0u) << "pixels that are not transparent black";

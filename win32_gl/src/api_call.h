@@ -19,7 +19,9 @@ T failWith(DWORD error, T result) {
 class ApiCall {
 public:
     explicit ApiCall(ApiFunction function)
-        : state_(win32_gl::state()), lock_(state_.mutex), function_(function),
+        : state_(win32_gl::state()),
+          lock_(state_.mutex),
+          function_(function),
           injectedFailure_(state_.controls.countCall(function)) {}
     ApiCall(const ApiCall&) = delete;
     ApiCall& operator=(const ApiCall&) = delete;
@@ -30,7 +32,8 @@ public:
     template <class T>
     T injectedResult(T result) const {
         const DWORD error = apiFunctionInfo(function_).failureError;
-        if (error != 0) setLastError(error);
+        if (error != 0)
+            setLastError(error);
         return result;
     }
 

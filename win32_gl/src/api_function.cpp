@@ -42,7 +42,8 @@ const ApiFunctionInfo& apiFunctionInfo(ApiFunction function) {
 }
 
 bool findApiFunction(const char* name, ApiFunction& function) {
-    if (name == nullptr) return false;
+    if (name == nullptr)
+        return false;
     for (std::size_t i = 0; i < apiFunctionCount; ++i) {
         if (std::strcmp(functionTable[i].name, name) == 0) {
             function = static_cast<ApiFunction>(i);

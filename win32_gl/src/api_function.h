@@ -38,8 +38,8 @@ constexpr std::size_t apiFunctionCount = static_cast<std::size_t>(ApiFunction::w
 
 struct ApiFunctionInfo {
     const char* name;
-    bool canFail;          // GetLastError and SetLastError cannot fail on Windows
-    DWORD failureError;    // the last error an injected failure leaves; 0 leaves it unchanged
+    bool canFail;        // GetLastError and SetLastError cannot fail on Windows
+    DWORD failureError;  // the last error an injected failure leaves; 0 leaves it unchanged
 };
 
 const ApiFunctionInfo& apiFunctionInfo(ApiFunction function);

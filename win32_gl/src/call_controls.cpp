@@ -10,14 +10,16 @@ bool CallControls::countCall(ApiFunction function) {
     const std::uint64_t ordinal = ++ordinals_[i];
     auto& armed = armed_[i];
     const auto hit = std::find(armed.begin(), armed.end(), ordinal);
-    if (hit == armed.end()) return false;
+    if (hit == armed.end())
+        return false;
     armed.erase(hit);
     return true;
 }
 
 bool CallControls::armFailure(ApiFunction function, int nth) {
     auto& armed = armed_[index(function)];
-    if (nth < 1 || armed.size() >= maxArmedPerFunction) return false;
+    if (nth < 1 || armed.size() >= maxArmedPerFunction)
+        return false;
     armed.push_back(ordinals_[index(function)] + static_cast<std::uint64_t>(nth));
     return true;
 }
@@ -32,7 +34,8 @@ bool CallControls::extensionHidden(const std::string& extension) const {
 
 void CallControls::reset() {
     counts_.fill(0);
-    for (auto& armed : armed_) armed.clear();
+    for (auto& armed : armed_)
+        armed.clear();
     hiddenExtensions_.clear();
 }
 

@@ -12,16 +12,11 @@ constexpr int maxAttributePairs = 64;
 
 bool isGlVersion(int major, int minor) {
     switch (major) {
-    case 1:
-        return minor >= 0 && minor <= 5;
-    case 2:
-        return minor >= 0 && minor <= 1;
-    case 3:
-        return minor >= 0 && minor <= 3;
-    case 4:
-        return minor >= 0 && minor <= 6;
-    default:
-        return false;
+    case 1: return minor >= 0 && minor <= 5;
+    case 2: return minor >= 0 && minor <= 1;
+    case 3: return minor >= 0 && minor <= 3;
+    case 4: return minor >= 0 && minor <= 6;
+    default: return false;
     }
 }
 
@@ -35,17 +30,15 @@ DWORD readContextAttributes(const int* attributes, ContextRequest& request) {
     request = ContextRequest();
     bool profileGiven = false;
     for (int pair = 0; attributes != nullptr && attributes[0] != 0; ++pair, attributes += 2) {
-        if (pair == maxAttributePairs) return ERROR_INVALID_PARAMETER;
+        if (pair == maxAttributePairs)
+            return ERROR_INVALID_PARAMETER;
         const int value = attributes[1];
         switch (attributes[0]) {
-        case WGL_CONTEXT_MAJOR_VERSION_ARB:
-            request.major = value;
-            break;
-        case WGL_CONTEXT_MINOR_VERSION_ARB:
-            request.minor = value;
-            break;
+        case WGL_CONTEXT_MAJOR_VERSION_ARB: request.major = value; break;
+        case WGL_CONTEXT_MINOR_VERSION_ARB: request.minor = value; break;
         case WGL_CONTEXT_LAYER_PLANE_ARB:
-            if (value != 0) return ERROR_INVALID_PARAMETER;  // only the main plane exists
+            if (value != 0)
+                return ERROR_INVALID_PARAMETER;  // only the main plane exists
             break;
         case WGL_CONTEXT_FLAGS_ARB:
             if ((value & ~(WGL_CONTEXT_DEBUG_BIT_ARB | WGL_CONTEXT_FORWARD_COMPATIBLE_BIT_ARB)) != 0) {
@@ -57,17 +50,18 @@ DWORD readContextAttributes(const int* attributes, ContextRequest& request) {
             request.profileMask = value;
             profileGiven = true;
             break;
-        default:
-            return ERROR_INVALID_PARAMETER;
+        default: return ERROR_INVALID_PARAMETER;
         }
     }
-    if (!isGlVersion(request.major, request.minor)) return ERROR_INVALID_VERSION_ARB;
+    if (!isGlVersion(request.major, request.minor))
+        return ERROR_INVALID_VERSION_ARB;
     if ((request.flags & WGL_CONTEXT_FORWARD_COMPATIBLE_BIT_ARB) != 0 && !atLeast(request, 3, 0)) {
         return ERROR_INVALID_VERSION_ARB;
     }
     // Profiles exist from 3.2 on; below that the mask is ignored.
     if (atLeast(request, 3, 2)) {
-        if (!profileGiven) request.profileMask = WGL_CONTEXT_CORE_PROFILE_BIT_ARB;
+        if (!profileGiven)
+            request.profileMask = WGL_CONTEXT_CORE_PROFILE_BIT_ARB;
         if (request.profileMask != WGL_CONTEXT_CORE_PROFILE_BIT_ARB &&
             request.profileMask != WGL_CONTEXT_COMPATIBILITY_PROFILE_BIT_ARB) {
             return ERROR_INVALID_PROFILE_ARB;
@@ -81,8 +75,8 @@ DWORD readContextAttributes(const int* attributes, ContextRequest& request) {
 std::vector<EGLint> eglContextAttributes(const ContextRequest& request) {
     std::vector<EGLint> attributes;
     if (request.major != 1 || request.minor != 0) {
-        attributes.insert(attributes.end(), {EGL_CONTEXT_MAJOR_VERSION_KHR, request.major,
-                                             EGL_CONTEXT_MINOR_VERSION_KHR, request.minor});
+        attributes.insert(attributes.end(),
+                          {EGL_CONTEXT_MAJOR_VERSION_KHR, request.major, EGL_CONTEXT_MINOR_VERSION_KHR, request.minor});
     }
     if (request.profileMask != 0) {
         // The WGL and EGL profile bits have the same values (core 1, compatibility 2).

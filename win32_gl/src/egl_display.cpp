@@ -11,12 +11,14 @@ namespace win32_gl {
 namespace {
 
 bool hasExtension(const char* extensions, const char* name) {
-    if (extensions == nullptr) return false;
+    if (extensions == nullptr)
+        return false;
     const std::size_t length = std::strlen(name);
     for (const char* at = std::strstr(extensions, name); at != nullptr; at = std::strstr(at + length, name)) {
         const bool starts = at == extensions || at[-1] == ' ';
         const bool ends = at[length] == '\0' || at[length] == ' ';
-        if (starts && ends) return true;
+        if (starts && ends)
+            return true;
     }
     return false;
 }
@@ -37,7 +39,8 @@ EGLConfig openGlConfig(EGLDisplay display) {
     const EGLint attributes[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_SURFACE_TYPE, EGL_DONT_CARE, EGL_NONE};
     EGLConfig config = nullptr;
     EGLint count = 0;
-    if (!eglChooseConfig(display, attributes, &config, 1, &count) || count == 0) return nullptr;
+    if (!eglChooseConfig(display, attributes, &config, 1, &count) || count == 0)
+        return nullptr;
     return config;
 }
 
@@ -48,23 +51,28 @@ EGLDisplay openDisplay(EGLConfig& config) {
     }
     const auto getPlatformDisplay =
         reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
-    if (getPlatformDisplay == nullptr) return unavailable("eglGetPlatformDisplayEXT missing");
+    if (getPlatformDisplay == nullptr)
+        return unavailable("eglGetPlatformDisplayEXT missing");
     EGLDisplay display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-    if (display == EGL_NO_DISPLAY) return unavailable("eglGetPlatformDisplayEXT failed");
+    if (display == EGL_NO_DISPLAY)
+        return unavailable("eglGetPlatformDisplayEXT failed");
     EGLint major = 0;
     EGLint minor = 0;
-    if (!eglInitialize(display, &major, &minor)) return unavailable("eglInitialize failed");
+    if (!eglInitialize(display, &major, &minor))
+        return unavailable("eglInitialize failed");
     const char* extensions = eglQueryString(display, EGL_EXTENSIONS);
     if (!hasExtension(extensions, "EGL_KHR_surfaceless_context")) {
         return unavailable("EGL_KHR_surfaceless_context missing");
     }
-    if (!hasExtension(extensions, "EGL_KHR_create_context")) return unavailable("EGL_KHR_create_context missing");
+    if (!hasExtension(extensions, "EGL_KHR_create_context"))
+        return unavailable("EGL_KHR_create_context missing");
     if (hasExtension(extensions, "EGL_KHR_no_config_context") ||
         hasExtension(extensions, "EGL_MESA_configless_context")) {
         config = EGL_NO_CONFIG_KHR;
     } else {
         config = openGlConfig(display);
-        if (config == nullptr) return unavailable("no config for desktop OpenGL");
+        if (config == nullptr)
+            return unavailable("no config for desktop OpenGL");
     }
     return display;
 }
@@ -86,15 +94,11 @@ EGLConfig eglContextConfig() { return processDisplay().config; }
 
 DWORD win32ErrorForEgl(EGLint eglError) {
     switch (eglError) {
-    case EGL_BAD_ALLOC:
-        return ERROR_NOT_ENOUGH_MEMORY;
+    case EGL_BAD_ALLOC: return ERROR_NOT_ENOUGH_MEMORY;
     case EGL_BAD_MATCH:
-    case EGL_BAD_ATTRIBUTE:
-        return ERROR_INVALID_VERSION_ARB;  // the driver offers no context of the version asked for
-    case EGL_BAD_ACCESS:
-        return ERROR_BUSY;
-    default:
-        return ERROR_INVALID_OPERATION;
+    case EGL_BAD_ATTRIBUTE: return ERROR_INVALID_VERSION_ARB;  // the driver offers no context of the version asked for
+    case EGL_BAD_ACCESS: return ERROR_BUSY;
+    default: return ERROR_INVALID_OPERATION;
     }
 }
 

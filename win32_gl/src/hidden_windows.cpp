@@ -6,18 +6,21 @@
 
 using namespace win32_gl;
 
-HWND CreateWindowExA(DWORD /*exStyle*/, LPCSTR className, LPCSTR /*windowName*/, DWORD /*style*/, int /*x*/,
-                     int /*y*/, int /*width*/, int /*height*/, HWND parent, HMENU /*menu*/,
-                     HINSTANCE /*instance*/, LPVOID /*param*/) {
+HWND CreateWindowExA(DWORD /*exStyle*/, LPCSTR className, LPCSTR /*windowName*/, DWORD /*style*/, int /*x*/, int /*y*/,
+                     int /*width*/, int /*height*/, HWND parent, HMENU /*menu*/, HINSTANCE /*instance*/,
+                     LPVOID /*param*/) {
     ApiCall call(ApiFunction::CreateWindowExA);
-    if (call.injectedFailure()) return call.injectedResult<HWND>(nullptr);
+    if (call.injectedFailure())
+        return call.injectedResult<HWND>(nullptr);
     State& state = call.state();
     WindowClassRecord* windowClass = findClass(state, className);
-    if (windowClass == nullptr) return failWith<HWND>(ERROR_CLASS_DOES_NOT_EXIST, nullptr);
+    if (windowClass == nullptr)
+        return failWith<HWND>(ERROR_CLASS_DOES_NOT_EXIST, nullptr);
     if (parent != nullptr && state.findWindow(parent) == nullptr) {
         return failWith<HWND>(ERROR_INVALID_HANDLE, nullptr);
     }
-    if (state.windows.size() >= maxWindows) return failWith<HWND>(ERROR_NOT_ENOUGH_MEMORY, nullptr);
+    if (state.windows.size() >= maxWindows)
+        return failWith<HWND>(ERROR_NOT_ENOUGH_MEMORY, nullptr);
 
     WindowRecord record;
     record.classKey = classKey(windowClass->name);
@@ -29,14 +32,18 @@ HWND CreateWindowExA(DWORD /*exStyle*/, LPCSTR className, LPCSTR /*windowName*/,
 
 BOOL DestroyWindow(HWND window) {
     ApiCall call(ApiFunction::DestroyWindow);
-    if (call.injectedFailure()) return call.injectedResult<BOOL>(FALSE);
+    if (call.injectedFailure())
+        return call.injectedResult<BOOL>(FALSE);
     State& state = call.state();
     WindowRecord* record = state.findWindow(window);
-    if (record == nullptr) return failWith<BOOL>(ERROR_INVALID_HANDLE, FALSE);
+    if (record == nullptr)
+        return failWith<BOOL>(ERROR_INVALID_HANDLE, FALSE);
 
     const auto windowClass = state.classes.find(record->classKey);
-    if (windowClass != state.classes.end()) --windowClass->second.windowCount;
-    if (record->deviceContext != 0) state.deviceContextWindows.erase(record->deviceContext);
+    if (windowClass != state.classes.end())
+        --windowClass->second.windowCount;
+    if (record->deviceContext != 0)
+        state.deviceContextWindows.erase(record->deviceContext);
     state.orphanedDeviceContextGets += record->deviceContextGets;
     state.windows.erase(handleValue(window));
     return TRUE;
@@ -44,12 +51,15 @@ BOOL DestroyWindow(HWND window) {
 
 HDC GetDC(HWND window) {
     ApiCall call(ApiFunction::GetDC);
-    if (call.injectedFailure()) return call.injectedResult<HDC>(nullptr);
+    if (call.injectedFailure())
+        return call.injectedResult<HDC>(nullptr);
     State& state = call.state();
     // A null window would mean the screen, which has no pixel format to give GL.
     WindowRecord* record = state.findWindow(window);
-    if (record == nullptr) return failWith<HDC>(ERROR_INVALID_HANDLE, nullptr);
-    if (record->deviceContextGets >= maxDeviceContextGets) return failWith<HDC>(ERROR_NOT_ENOUGH_MEMORY, nullptr);
+    if (record == nullptr)
+        return failWith<HDC>(ERROR_INVALID_HANDLE, nullptr);
+    if (record->deviceContextGets >= maxDeviceContextGets)
+        return failWith<HDC>(ERROR_NOT_ENOUGH_MEMORY, nullptr);
 
     if (record->deviceContext == 0) {
         record->deviceContext = state.newHandle();
@@ -61,14 +71,16 @@ HDC GetDC(HWND window) {
 
 int ReleaseDC(HWND window, HDC deviceContext) {
     ApiCall call(ApiFunction::ReleaseDC);
-    if (call.injectedFailure()) return call.injectedResult<int>(0);
+    if (call.injectedFailure())
+        return call.injectedResult<int>(0);
     State& state = call.state();
     const auto owner = state.deviceContextWindows.find(handleValue(deviceContext));
     if (owner == state.deviceContextWindows.end() || owner->second != handleValue(window)) {
         return failWith<int>(ERROR_INVALID_HANDLE, 0);
     }
     WindowRecord* record = state.findWindow(window);
-    if (record == nullptr || record->deviceContextGets == 0) return 0;  // not got, so not released
+    if (record == nullptr || record->deviceContextGets == 0)
+        return 0;  // not got, so not released
     --record->deviceContextGets;
     return 1;
 }

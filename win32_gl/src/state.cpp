@@ -14,7 +14,8 @@ WindowRecord* State::findWindow(HWND window) {
 
 WindowRecord* State::findWindowOfDc(HDC deviceContext) {
     const auto found = deviceContextWindows.find(handleValue(deviceContext));
-    if (found == deviceContextWindows.end()) return nullptr;
+    if (found == deviceContextWindows.end())
+        return nullptr;
     return findWindow(toHandle<HWND>(found->second));
 }
 

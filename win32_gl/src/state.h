@@ -47,7 +47,7 @@ struct GlContextRecord {
     EGLContext egl = EGL_NO_CONTEXT;
     std::vector<EGLint> eglAttributes;  // kept to re-create the context when it joins a share group
     int pixelFormat = 0;
-    int shareGroup = 0;    // contexts with the same number share objects
+    int shareGroup = 0;     // contexts with the same number share objects
     std::thread::id owner;  // the thread it is current on; default id when none
     bool everCurrent = false;
 };

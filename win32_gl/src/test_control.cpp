@@ -33,14 +33,16 @@ void win32gl_fail_call(const char* function, int nth) {
 }
 
 void win32gl_hide_extension(const char* extension) {
-    if (extension == nullptr) return;
+    if (extension == nullptr)
+        return;
     auto lock = lockState();
     state().controls.hideExtension(extension);
 }
 
 int win32gl_call_count(const char* function) {
     ApiFunction found;
-    if (!findApiFunction(function, found)) return 0;
+    if (!findApiFunction(function, found))
+        return 0;
     auto lock = lockState();
     return state().controls.callCount(found);
 }
@@ -63,7 +65,8 @@ int win32gl_live_windows(void) {
 int win32gl_live_device_contexts(void) {
     auto lock = lockState();
     std::int64_t gets = state().orphanedDeviceContextGets;
-    for (const auto& window : state().windows) gets += window.second.deviceContextGets;
+    for (const auto& window : state().windows)
+        gets += window.second.deviceContextGets;
     return static_cast<int>(std::min<std::int64_t>(gets, std::numeric_limits<int>::max()));
 }
 

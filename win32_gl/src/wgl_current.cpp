@@ -8,7 +8,8 @@ using namespace win32_gl;
 
 BOOL wglMakeCurrent(HDC deviceContext, HGLRC context) {
     ApiCall call(ApiFunction::wglMakeCurrent);
-    if (call.injectedFailure()) return call.injectedResult<BOOL>(FALSE);
+    if (call.injectedFailure())
+        return call.injectedResult<BOOL>(FALSE);
     State& state = call.state();
     if (context == nullptr) {
         // As on Windows, the device context is ignored when the context is null.
@@ -17,19 +18,24 @@ BOOL wglMakeCurrent(HDC deviceContext, HGLRC context) {
     }
     GlContextRecord* record = state.findGlContext(context);
     const WindowRecord* window = state.findWindowOfDc(deviceContext);
-    if (record == nullptr || window == nullptr) return failWith<BOOL>(ERROR_INVALID_HANDLE, FALSE);
-    if (window->pixelFormat != record->pixelFormat) return failWith<BOOL>(ERROR_INVALID_PIXEL_FORMAT, FALSE);
+    if (record == nullptr || window == nullptr)
+        return failWith<BOOL>(ERROR_INVALID_HANDLE, FALSE);
+    if (window->pixelFormat != record->pixelFormat)
+        return failWith<BOOL>(ERROR_INVALID_PIXEL_FORMAT, FALSE);
     const std::thread::id self = std::this_thread::get_id();
-    if (record->owner != std::thread::id() && record->owner != self) return failWith<BOOL>(ERROR_BUSY, FALSE);
+    if (record->owner != std::thread::id() && record->owner != self)
+        return failWith<BOOL>(ERROR_BUSY, FALSE);
 
     const EGLDisplay display = eglDisplay();
-    if (!bindOpenGlApi(display)) return failWith<BOOL>(ERROR_NOT_SUPPORTED, FALSE);
+    if (!bindOpenGlApi(display))
+        return failWith<BOOL>(ERROR_NOT_SUPPORTED, FALSE);
     if (!eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, record->egl)) {
         return failWith<BOOL>(win32ErrorForEgl(eglGetError()), FALSE);
     }
     ThreadBinding& binding = threadBinding();
     if (binding.context != nullptr && binding.context != context) {
-        if (GlContextRecord* previous = state.findGlContext(binding.context)) previous->owner = std::thread::id();
+        if (GlContextRecord* previous = state.findGlContext(binding.context))
+            previous->owner = std::thread::id();
     }
     record->owner = self;
     record->everCurrent = true;
@@ -40,12 +46,14 @@ BOOL wglMakeCurrent(HDC deviceContext, HGLRC context) {
 
 HGLRC wglGetCurrentContext(void) {
     ApiCall call(ApiFunction::wglGetCurrentContext);
-    if (call.injectedFailure()) return call.injectedResult<HGLRC>(nullptr);
+    if (call.injectedFailure())
+        return call.injectedResult<HGLRC>(nullptr);
     return threadBinding().context;
 }
 
 HDC wglGetCurrentDC(void) {
     ApiCall call(ApiFunction::wglGetCurrentDC);
-    if (call.injectedFailure()) return call.injectedResult<HDC>(nullptr);
+    if (call.injectedFailure())
+        return call.injectedResult<HDC>(nullptr);
     return threadBinding().deviceContext;
 }

@@ -28,8 +28,10 @@ const WglExtension extensions[] = {
 
 bool extensionOffered(const CallControls& controls, const char* name) {
     for (const WglExtension& extension : extensions) {
-        if (std::strcmp(extension.name, name) != 0) continue;
-        if (controls.extensionHidden(extension.name)) return false;
+        if (std::strcmp(extension.name, name) != 0)
+            continue;
+        if (controls.extensionHidden(extension.name))
+            return false;
         return extension.requires == nullptr || extensionOffered(controls, extension.requires);
     }
     return false;
@@ -41,8 +43,10 @@ const char* extensionString(const CallControls& controls) {
     static auto* const strings = new std::set<std::string>();
     std::string text;
     for (const WglExtension& extension : extensions) {
-        if (!extensionOffered(controls, extension.name)) continue;
-        if (!text.empty()) text += ' ';
+        if (!extensionOffered(controls, extension.name))
+            continue;
+        if (!text.empty())
+            text += ' ';
         text += extension.name;
     }
     return strings->insert(text).first->c_str();
@@ -50,7 +54,8 @@ const char* extensionString(const CallControls& controls) {
 
 const char* getExtensionsStringArb(HDC deviceContext) {
     ApiCall call(ApiFunction::wglGetExtensionsStringARB);
-    if (call.injectedFailure()) return call.injectedResult<const char*>(nullptr);
+    if (call.injectedFailure())
+        return call.injectedResult<const char*>(nullptr);
     if (call.state().findWindowOfDc(deviceContext) == nullptr) {
         return failWith<const char*>(ERROR_INVALID_HANDLE, nullptr);
     }
@@ -70,18 +75,23 @@ using namespace win32_gl;
 
 PROC wglGetProcAddress(LPCSTR name) {
     ApiCall call(ApiFunction::wglGetProcAddress);
-    if (call.injectedFailure()) return call.injectedResult<PROC>(nullptr);
-    if (name == nullptr) return failWith<PROC>(ERROR_INVALID_PARAMETER, nullptr);
-    if (threadBinding().context == nullptr) return failWith<PROC>(ERROR_PROC_NOT_FOUND, nullptr);
+    if (call.injectedFailure())
+        return call.injectedResult<PROC>(nullptr);
+    if (name == nullptr)
+        return failWith<PROC>(ERROR_INVALID_PARAMETER, nullptr);
+    if (threadBinding().context == nullptr)
+        return failWith<PROC>(ERROR_PROC_NOT_FOUND, nullptr);
     const CallControls& controls = call.state().controls;
-    if (std::strcmp(name, "wglGetExtensionsStringARB") == 0 && extensionOffered(controls, "WGL_ARB_extensions_string")) {
+    if (std::strcmp(name, "wglGetExtensionsStringARB") == 0 &&
+        extensionOffered(controls, "WGL_ARB_extensions_string")) {
         return asProc(static_cast<PFNWGLGETEXTENSIONSSTRINGARBPROC>(getExtensionsStringArb));
     }
     if (std::strcmp(name, "wglCreateContextAttribsARB") == 0 && extensionOffered(controls, "WGL_ARB_create_context")) {
         return asProc(static_cast<PFNWGLCREATECONTEXTATTRIBSARBPROC>(createContextAttribsArb));
     }
     if (std::strncmp(name, "gl", 2) == 0) {
-        if (PROC function = asProc(eglGetProcAddress(name))) return function;
+        if (PROC function = asProc(eglGetProcAddress(name)))
+            return function;
     }
     return failWith<PROC>(ERROR_PROC_NOT_FOUND, nullptr);
 }

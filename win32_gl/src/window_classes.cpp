@@ -12,9 +12,11 @@ namespace {
 // The lowest class atom not in use; Windows hands class atoms out of 0xC000..0xFFFF.
 ATOM freeClassAtom(const State& state) {
     std::set<ATOM> used;
-    for (const auto& entry : state.classes) used.insert(entry.second.atom);
+    for (const auto& entry : state.classes)
+        used.insert(entry.second.atom);
     ATOM atom = 0xC000;
-    while (used.count(atom) != 0) ++atom;
+    while (used.count(atom) != 0)
+        ++atom;
     return atom;
 }
 
@@ -24,7 +26,8 @@ HINSTANCE moduleOrProcess(HINSTANCE instance) { return instance != nullptr ? ins
 
 ATOM RegisterClassExA(const WNDCLASSEXA* windowClass) {
     ApiCall call(ApiFunction::RegisterClassExA);
-    if (call.injectedFailure()) return call.injectedResult<ATOM>(0);
+    if (call.injectedFailure())
+        return call.injectedResult<ATOM>(0);
     if (windowClass == nullptr || windowClass->cbSize != sizeof(WNDCLASSEXA)) {
         return failWith<ATOM>(ERROR_INVALID_PARAMETER, 0);
     }
@@ -34,8 +37,10 @@ ATOM RegisterClassExA(const WNDCLASSEXA* windowClass) {
     }
     State& state = call.state();
     const std::string key = classKey(name);
-    if (state.classes.count(key) != 0) return failWith<ATOM>(ERROR_CLASS_ALREADY_EXISTS, 0);
-    if (state.classes.size() >= maxWindowClasses) return failWith<ATOM>(ERROR_NOT_ENOUGH_MEMORY, 0);
+    if (state.classes.count(key) != 0)
+        return failWith<ATOM>(ERROR_CLASS_ALREADY_EXISTS, 0);
+    if (state.classes.size() >= maxWindowClasses)
+        return failWith<ATOM>(ERROR_NOT_ENOUGH_MEMORY, 0);
 
     WindowClassRecord record;
     record.name = name;
@@ -47,13 +52,15 @@ ATOM RegisterClassExA(const WNDCLASSEXA* windowClass) {
 
 BOOL UnregisterClassA(LPCSTR className, HINSTANCE instance) {
     ApiCall call(ApiFunction::UnregisterClassA);
-    if (call.injectedFailure()) return call.injectedResult<BOOL>(FALSE);
+    if (call.injectedFailure())
+        return call.injectedResult<BOOL>(FALSE);
     State& state = call.state();
     WindowClassRecord* record = findClass(state, className);
     if (record == nullptr || record->instance != moduleOrProcess(instance)) {
         return failWith<BOOL>(ERROR_CLASS_DOES_NOT_EXIST, FALSE);
     }
-    if (record->windowCount > 0) return failWith<BOOL>(ERROR_CLASS_HAS_WINDOWS, FALSE);
+    if (record->windowCount > 0)
+        return failWith<BOOL>(ERROR_CLASS_HAS_WINDOWS, FALSE);
     state.classes.erase(classKey(record->name));
     return TRUE;
 }

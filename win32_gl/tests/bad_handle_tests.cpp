@@ -30,7 +30,8 @@ TEST_F(BadHandles, AreRefusedByEveryFunction) {
         wglDeleteContext(stale.context);
     }
     TestWindow live;
-    const Handles forged{reinterpret_cast<HWND>(0xDEAD0), reinterpret_cast<HDC>(0xDEAD0), reinterpret_cast<HGLRC>(0xDEAD0)};
+    const Handles forged{reinterpret_cast<HWND>(0xDEAD0), reinterpret_cast<HDC>(0xDEAD0),
+                         reinterpret_cast<HGLRC>(0xDEAD0)};
     // A live handle of one kind passed as another kind.
     const Handles swapped{reinterpret_cast<HWND>(live.dc()), reinterpret_cast<HDC>(live.window()),
                           reinterpret_cast<HGLRC>(live.dc())};

@@ -88,15 +88,27 @@ INSTANTIATE_TEST_SUITE_P(
         VersionedCase{"NoAttributes", {}, GL_CONTEXT_COMPATIBILITY_PROFILE_BIT, 30, 0},
         VersionedCase{"V33WithoutProfileIsCore", {kMajor, 3, kMinor, 3}, GL_CONTEXT_CORE_PROFILE_BIT, 33, 0},
         VersionedCase{"V32WithoutProfileIsCore", {kMajor, 3, kMinor, 2}, GL_CONTEXT_CORE_PROFILE_BIT, 32, 0},
-        VersionedCase{"V33Core", {kMajor, 3, kMinor, 3, kProfile, WGL_CONTEXT_CORE_PROFILE_BIT_ARB},
-                      GL_CONTEXT_CORE_PROFILE_BIT, 33, 0},
-        VersionedCase{"V33Compatibility", {kMajor, 3, kMinor, 3, kProfile, WGL_CONTEXT_COMPATIBILITY_PROFILE_BIT_ARB},
-                      GL_CONTEXT_COMPATIBILITY_PROFILE_BIT, 33, 0},
+        VersionedCase{"V33Core",
+                      {kMajor, 3, kMinor, 3, kProfile, WGL_CONTEXT_CORE_PROFILE_BIT_ARB},
+                      GL_CONTEXT_CORE_PROFILE_BIT,
+                      33,
+                      0},
+        VersionedCase{"V33Compatibility",
+                      {kMajor, 3, kMinor, 3, kProfile, WGL_CONTEXT_COMPATIBILITY_PROFILE_BIT_ARB},
+                      GL_CONTEXT_COMPATIBILITY_PROFILE_BIT,
+                      33,
+                      0},
         VersionedCase{"V45Core", {kMajor, 4, kMinor, 5}, GL_CONTEXT_CORE_PROFILE_BIT, 45, 0},
-        VersionedCase{"ForwardCompatible", {kMajor, 3, kMinor, 3, kFlags, WGL_CONTEXT_FORWARD_COMPATIBLE_BIT_ARB},
-                      GL_CONTEXT_CORE_PROFILE_BIT, 33, GL_CONTEXT_FLAG_FORWARD_COMPATIBLE_BIT},
-        VersionedCase{"Debug", {kMajor, 3, kMinor, 3, kFlags, WGL_CONTEXT_DEBUG_BIT_ARB}, GL_CONTEXT_CORE_PROFILE_BIT,
-                      33, GL_CONTEXT_FLAG_DEBUG_BIT}),
+        VersionedCase{"ForwardCompatible",
+                      {kMajor, 3, kMinor, 3, kFlags, WGL_CONTEXT_FORWARD_COMPATIBLE_BIT_ARB},
+                      GL_CONTEXT_CORE_PROFILE_BIT,
+                      33,
+                      GL_CONTEXT_FLAG_FORWARD_COMPATIBLE_BIT},
+        VersionedCase{"Debug",
+                      {kMajor, 3, kMinor, 3, kFlags, WGL_CONTEXT_DEBUG_BIT_ARB},
+                      GL_CONTEXT_CORE_PROFILE_BIT,
+                      33,
+                      GL_CONTEXT_FLAG_DEBUG_BIT}),
     [](const ::testing::TestParamInfo<VersionedCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Contexts, BadAttributeListsAreRefused) {
@@ -109,7 +121,8 @@ TEST_F(Contexts, BadAttributeListsAreRefused) {
         {"version 3.4 does not exist", {kMajor, 3, kMinor, 4}, ERROR_INVALID_VERSION_ARB},
         {"version 0.0", {kMajor, 0, kMinor, 0}, ERROR_INVALID_VERSION_ARB},
         {"version 9.1", {kMajor, 9, kMinor, 1}, ERROR_INVALID_VERSION_ARB},
-        {"forward-compatible 2.1", {kMajor, 2, kMinor, 1, kFlags, WGL_CONTEXT_FORWARD_COMPATIBLE_BIT_ARB},
+        {"forward-compatible 2.1",
+         {kMajor, 2, kMinor, 1, kFlags, WGL_CONTEXT_FORWARD_COMPATIBLE_BIT_ARB},
          ERROR_INVALID_VERSION_ARB},
         {"no profile bit", {kMajor, 3, kMinor, 3, kProfile, 0}, ERROR_INVALID_PROFILE_ARB},
         {"both profile bits", {kMajor, 3, kMinor, 3, kProfile, 3}, ERROR_INVALID_PROFILE_ARB},
@@ -133,7 +146,8 @@ TEST_F(Contexts, BadAttributeListsAreRefused) {
 TEST_F(Contexts, AttributeListWithoutTerminatorIsCutOff) {
     TestWindow window;
     std::vector<int> endless(1000, WGL_CONTEXT_LAYER_PLANE_ARB);
-    for (std::size_t i = 1; i < endless.size(); i += 2) endless[i] = 0;
+    for (std::size_t i = 1; i < endless.size(); i += 2)
+        endless[i] = 0;
     endless.push_back(0);
     SetLastError(0);
     EXPECT_EQ(createContextAttribs()(window.dc(), nullptr, endless.data()), nullptr);

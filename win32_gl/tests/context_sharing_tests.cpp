@@ -25,7 +25,8 @@ GLuint makeTexture(const GlApi& gl, const Texel& texel) {
 
 // The texel of `texture` as the current context sees it; nullopt-like {} when it is no texture there.
 bool readTexel(const GlApi& gl, GLuint texture, Texel& texel) {
-    if (gl.IsTexture(texture) != GL_TRUE) return false;
+    if (gl.IsTexture(texture) != GL_TRUE)
+        return false;
     gl.BindTexture(GL_TEXTURE_2D, texture);
     gl.GetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel.data());
     gl.BindTexture(GL_TEXTURE_2D, 0);
@@ -57,10 +58,11 @@ TEST_P(Sharing, TexturesCrossBetweenRootAndNewContextOnlyWhenShared) {
     ASSERT_TRUE(wglMakeCurrent(nullptr, nullptr));
 
     const HGLRC share = c.shareBy == ShareBy::AttributeShareContext ? root.get() : nullptr;
-    TestContext other(c.shareBy == ShareBy::ShareListsOnLegacy
-                          ? wglCreateContext(window.dc())
-                          : createVersionedContext(window.dc(), share,
-                                                   {WGL_CONTEXT_MAJOR_VERSION_ARB, 3, WGL_CONTEXT_MINOR_VERSION_ARB, 3}));
+    TestContext other(
+        c.shareBy == ShareBy::ShareListsOnLegacy
+            ? wglCreateContext(window.dc())
+            : createVersionedContext(window.dc(), share,
+                                     {WGL_CONTEXT_MAJOR_VERSION_ARB, 3, WGL_CONTEXT_MINOR_VERSION_ARB, 3}));
     ASSERT_TRUE(other);
     if (c.shareBy == ShareBy::ShareListsOnVersioned || c.shareBy == ShareBy::ShareListsOnLegacy) {
         ASSERT_TRUE(wglShareLists(root.get(), other.get())) << "last error " << GetLastError();
@@ -74,7 +76,8 @@ TEST_P(Sharing, TexturesCrossBetweenRootAndNewContextOnlyWhenShared) {
     }
     const Texel otherTexel{200, 150, 100, 50};
     const GLuint otherTexture = makeTexture(gl, otherTexel);
-    if (!c.shares) gl.DeleteTextures(1, &otherTexture);
+    if (!c.shares)
+        gl.DeleteTextures(1, &otherTexture);
     ASSERT_TRUE(wglMakeCurrent(nullptr, nullptr));
 
     ASSERT_TRUE(wglMakeCurrent(window.dc(), root.get()));
@@ -92,7 +95,9 @@ INSTANTIATE_TEST_SUITE_P(Ways, Sharing,
                                            SharingCase{"ShareListsOnLegacy", ShareBy::ShareListsOnLegacy, true},
                                            SharingCase{"AttributeShareContext", ShareBy::AttributeShareContext, true},
                                            SharingCase{"Nothing", ShareBy::Nothing, false}),
-                         [](const ::testing::TestParamInfo<SharingCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<SharingCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 using SharingRules = Win32GlTest;
 
@@ -100,8 +105,8 @@ TEST_F(SharingRules, ContextsSharedWithOneRootShareWithEachOther) {
     TestWindow window;
     TestContext root(wglCreateContext(window.dc()));
     const auto shared = [&] {
-        const HGLRC context =
-            createVersionedContext(window.dc(), nullptr, {WGL_CONTEXT_MAJOR_VERSION_ARB, 3, WGL_CONTEXT_MINOR_VERSION_ARB, 3});
+        const HGLRC context = createVersionedContext(
+            window.dc(), nullptr, {WGL_CONTEXT_MAJOR_VERSION_ARB, 3, WGL_CONTEXT_MINOR_VERSION_ARB, 3});
         EXPECT_TRUE(wglShareLists(root.get(), context));
         return context;
     };

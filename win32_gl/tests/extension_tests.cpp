@@ -24,12 +24,14 @@ TEST_F(Extensions, FunctionsAreFetchedOnlyWhileAContextIsCurrent) {
         EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PROC_NOT_FOUND)) << name;
     }
     ASSERT_TRUE(wglMakeCurrent(window.dc(), context.get()));
-    for (const char* name : names) EXPECT_NE(wglGetProcAddress(name), nullptr) << name;
+    for (const char* name : names)
+        EXPECT_NE(wglGetProcAddress(name), nullptr) << name;
     EXPECT_EQ(wglGetProcAddress("wglSwapIntervalEXT"), nullptr) << "not offered";
     EXPECT_EQ(wglGetProcAddress("NotAFunction"), nullptr);
     EXPECT_EQ(wglGetProcAddress(nullptr), nullptr);
     ASSERT_TRUE(wglMakeCurrent(nullptr, nullptr));
-    for (const char* name : names) EXPECT_EQ(wglGetProcAddress(name), nullptr) << name;
+    for (const char* name : names)
+        EXPECT_EQ(wglGetProcAddress(name), nullptr) << name;
 }
 
 TEST_F(Extensions, ProcAddressFollowsTheCallingThread) {
@@ -80,7 +82,8 @@ TEST_P(HiddenExtensions, LeaveTheStringAndTheFunctions) {
     ASSERT_NE(before, nullptr);
     EXPECT_STREQ(before, allExtensions);
 
-    if (c.hidden != nullptr) win32gl_hide_extension(c.hidden);
+    if (c.hidden != nullptr)
+        win32gl_hide_extension(c.hidden);
     EXPECT_STREQ(extensionsString(window.dc()), c.string);
     EXPECT_EQ(wglGetProcAddress("wglCreateContextAttribsARB") != nullptr, c.createContextAttribsOffered);
     EXPECT_EQ(wglGetProcAddress("wglGetExtensionsStringARB") != nullptr, c.extensionsStringOffered);
@@ -97,14 +100,15 @@ TEST_P(HiddenExtensions, LeaveTheStringAndTheFunctions) {
 
 INSTANTIATE_TEST_SUITE_P(
     OneHidden, HiddenExtensions,
-    ::testing::Values(
-        HiddenCase{"Nothing", nullptr, allExtensions, true, true},
-        // Without the base extension its profile extension is gone too: the string holds no
-        // "WGL_ARB_create_context" substring at all.
-        HiddenCase{"CreateContext", "WGL_ARB_create_context", "WGL_ARB_extensions_string", false, true},
-        HiddenCase{"CreateContextProfile", "WGL_ARB_create_context_profile", "WGL_ARB_create_context WGL_ARB_extensions_string", true, true},
-        HiddenCase{"ExtensionsString", "WGL_ARB_extensions_string", "WGL_ARB_create_context WGL_ARB_create_context_profile", true, false},
-        HiddenCase{"UnknownName", "WGL_EXT_not_offered_anyway", allExtensions, true, true}),
+    ::testing::Values(HiddenCase{"Nothing", nullptr, allExtensions, true, true},
+                      // Without the base extension its profile extension is gone too: the string holds no
+                      // "WGL_ARB_create_context" substring at all.
+                      HiddenCase{"CreateContext", "WGL_ARB_create_context", "WGL_ARB_extensions_string", false, true},
+                      HiddenCase{"CreateContextProfile", "WGL_ARB_create_context_profile",
+                                 "WGL_ARB_create_context WGL_ARB_extensions_string", true, true},
+                      HiddenCase{"ExtensionsString", "WGL_ARB_extensions_string",
+                                 "WGL_ARB_create_context WGL_ARB_create_context_profile", true, false},
+                      HiddenCase{"UnknownName", "WGL_EXT_not_offered_anyway", allExtensions, true, true}),
     [](const ::testing::TestParamInfo<HiddenCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Extensions, ExtensionStringNeedsAKnownDeviceContext) {

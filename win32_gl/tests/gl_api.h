@@ -38,8 +38,8 @@ struct GlApi {
     void (*DeleteTextures)(GLsizei count, const GLuint* textures) = nullptr;
     void (*BindTexture)(GLenum target, GLuint texture) = nullptr;
     GLboolean (*IsTexture)(GLuint texture) = nullptr;
-    void (*TexImage2D)(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height,
-                       GLint border, GLenum format, GLenum type, const void* pixels) = nullptr;
+    void (*TexImage2D)(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height, GLint border,
+                       GLenum format, GLenum type, const void* pixels) = nullptr;
     void (*GetTexImage)(GLenum target, GLint level, GLenum format, GLenum type, void* pixels) = nullptr;
     void (*Finish)() = nullptr;
 

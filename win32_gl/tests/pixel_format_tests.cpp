@@ -77,8 +77,9 @@ TEST_F(PixelFormats, ContextsNeedAGlFormat) {
         EXPECT_EQ(wglCreateContext(dc), nullptr);
         EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PIXEL_FORMAT));
         SetLastError(0);
-        EXPECT_EQ(createVersionedContext(dc, nullptr, {WGL_CONTEXT_MAJOR_VERSION_ARB, 3, WGL_CONTEXT_MINOR_VERSION_ARB, 3}),
-                  nullptr);
+        EXPECT_EQ(
+            createVersionedContext(dc, nullptr, {WGL_CONTEXT_MAJOR_VERSION_ARB, 3, WGL_CONTEXT_MINOR_VERSION_ARB, 3}),
+            nullptr);
         EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PIXEL_FORMAT));
     }
 }

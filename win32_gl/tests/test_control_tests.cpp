@@ -22,15 +22,18 @@ struct World {
 
     World() {
         EXPECT_TRUE(wglMakeCurrent(window.dc(), context.get()));
-        extensionsString =
-            procAs<PFNWGLGETEXTENSIONSSTRINGARBPROC>(wglGetProcAddress("wglGetExtensionsStringARB"));
+        extensionsString = procAs<PFNWGLGETEXTENSIONSSTRINGARBPROC>(wglGetProcAddress("wglGetExtensionsStringARB"));
     }
     ~World() {
         wglMakeCurrent(nullptr, nullptr);
-        for (HGLRC made : contexts) wglDeleteContext(made);
-        for (; deviceContextGets > 0; --deviceContextGets) ReleaseDC(window.window(), window.dc());
-        for (HWND made : windows) DestroyWindow(made);
-        for (const std::string& name : classes) UnregisterClassA(name.c_str(), nullptr);
+        for (HGLRC made : contexts)
+            wglDeleteContext(made);
+        for (; deviceContextGets > 0; --deviceContextGets)
+            ReleaseDC(window.window(), window.dc());
+        for (HWND made : windows)
+            DestroyWindow(made);
+        for (const std::string& name : classes)
+            UnregisterClassA(name.c_str(), nullptr);
     }
 
     std::string registerClass() {
@@ -42,8 +45,8 @@ struct World {
         return RegisterClassExA(&description) != 0 ? classes.back() : std::string();
     }
     HWND createWindow() {
-        windows.push_back(CreateWindowExA(0, window.className().c_str(), "w", 0, 0, 0, 8, 8, nullptr, nullptr,
-                                          nullptr, nullptr));
+        windows.push_back(
+            CreateWindowExA(0, window.className().c_str(), "w", 0, 0, 0, 8, 8, nullptr, nullptr, nullptr, nullptr));
         return windows.back();
     }
     HGLRC keep(HGLRC made) {
@@ -103,8 +106,7 @@ const FailureCase failureCases[] = {
      [](World& w) { return w.keep(createContextAttribs()(w.window.dc(), nullptr, kVersion33)) != nullptr; }},
     {"wglDeleteContext", ERROR_INVALID_HANDLE,
      [](World& w) { return wglDeleteContext(w.keep(wglCreateContext(w.window.dc()))) != FALSE; }},
-    {"wglMakeCurrent", ERROR_BUSY,
-     [](World& w) { return wglMakeCurrent(w.window.dc(), w.context.get()) != FALSE; }},
+    {"wglMakeCurrent", ERROR_BUSY, [](World& w) { return wglMakeCurrent(w.window.dc(), w.context.get()) != FALSE; }},
     {"wglGetCurrentContext", 0, [](World& w) { return wglGetCurrentContext() == w.context.get(); }},
     {"wglGetCurrentDC", 0, [](World& w) { return wglGetCurrentDC() == w.window.dc(); }},
     {"wglGetProcAddress", ERROR_PROC_NOT_FOUND, [](World&) { return wglGetProcAddress("glGetString") != nullptr; }},
@@ -146,7 +148,8 @@ TEST_F(Controls, TheNthCallFails) {
     win32gl_fail_call("GetStockObject", 3);
     win32gl_fail_call("GetStockObject", 5);
     std::vector<bool> succeeded;
-    for (int call = 0; call < 6; ++call) succeeded.push_back(GetStockObject(BLACK_BRUSH) != nullptr);
+    for (int call = 0; call < 6; ++call)
+        succeeded.push_back(GetStockObject(BLACK_BRUSH) != nullptr);
     EXPECT_EQ(succeeded, (std::vector<bool>{true, true, false, true, false, true}));
 
     // Failures armed for the next call and the one after fire one each.
@@ -222,10 +225,12 @@ TEST_F(Controls, CountsStayExactUnderConcurrentCalls) {
     std::vector<std::thread> workers;
     for (int t = 0; t < threads; ++t) {
         workers.emplace_back([] {
-            for (int i = 0; i < callsPerThread; ++i) GetStockObject(BLACK_BRUSH);
+            for (int i = 0; i < callsPerThread; ++i)
+                GetStockObject(BLACK_BRUSH);
         });
     }
-    for (std::thread& worker : workers) worker.join();
+    for (std::thread& worker : workers)
+        worker.join();
     EXPECT_EQ(win32gl_call_count("GetStockObject"), threads * callsPerThread);
 }
 

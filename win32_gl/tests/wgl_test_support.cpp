@@ -34,26 +34,31 @@ TestWindow::TestWindow(int pixelFormat) : className_(uniqueClassName()) {
     windowClass.hInstance = GetModuleHandleA(nullptr);
     windowClass.lpszClassName = className_.c_str();
     EXPECT_NE(RegisterClassExA(&windowClass), 0);
-    window_ = CreateWindowExA(0, className_.c_str(), "test", WS_OVERLAPPED, 0, 0, 8, 8, nullptr, nullptr,
-                              nullptr, nullptr);
+    window_ =
+        CreateWindowExA(0, className_.c_str(), "test", WS_OVERLAPPED, 0, 0, 8, 8, nullptr, nullptr, nullptr, nullptr);
     EXPECT_NE(window_, nullptr);
     dc_ = GetDC(window_);
     EXPECT_NE(dc_, nullptr);
-    if (pixelFormat < 0) return;
+    if (pixelFormat < 0)
+        return;
     const PIXELFORMATDESCRIPTOR descriptor = glPixelFormatDescriptor();
     const int format = pixelFormat > 0 ? pixelFormat : ChoosePixelFormat(dc_, &descriptor);
     EXPECT_TRUE(SetPixelFormat(dc_, format, &descriptor));
 }
 
 TestWindow::~TestWindow() {
-    if (dc_ != nullptr) ReleaseDC(window_, dc_);
-    if (window_ != nullptr) DestroyWindow(window_);
+    if (dc_ != nullptr)
+        ReleaseDC(window_, dc_);
+    if (window_ != nullptr)
+        DestroyWindow(window_);
     UnregisterClassA(className_.c_str(), nullptr);
 }
 
 TestContext::~TestContext() {
-    if (context_ == nullptr) return;
-    if (wglGetCurrentContext() == context_) wglMakeCurrent(nullptr, nullptr);
+    if (context_ == nullptr)
+        return;
+    if (wglGetCurrentContext() == context_)
+        wglMakeCurrent(nullptr, nullptr);
     wglDeleteContext(context_);
 }
 
@@ -64,8 +69,7 @@ PFNWGLCREATECONTEXTATTRIBSARBPROC createContextAttribs() {
         TestWindow window;
         TestContext legacy(wglCreateContext(window.dc()));
         wglMakeCurrent(window.dc(), legacy.get());
-        const auto fetched =
-            procAs<PFNWGLCREATECONTEXTATTRIBSARBPROC>(wglGetProcAddress("wglCreateContextAttribsARB"));
+        const auto fetched = procAs<PFNWGLCREATECONTEXTATTRIBSARBPROC>(wglGetProcAddress("wglCreateContextAttribsARB"));
         wglMakeCurrent(previousDc, previous);
         return fetched;
     }();
@@ -115,7 +119,8 @@ void WorkerThread::join() {
         stop_ = true;
         changed_.notify_all();
     }
-    if (thread_.joinable()) thread_.join();
+    if (thread_.joinable())
+        thread_.join();
 }
 
 void WorkerThread::loop() {

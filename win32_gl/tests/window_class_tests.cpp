@@ -17,8 +17,8 @@ WNDCLASSEXA classDescription(const char* name, HINSTANCE instance = nullptr) {
 }
 
 HWND createWindow(LPCSTR className) {
-    return CreateWindowExA(WS_EX_APPWINDOW | WS_EX_WINDOWEDGE, className, "test", WS_OVERLAPPED, 0, 0, 8, 8,
-                           nullptr, nullptr, nullptr, nullptr);
+    return CreateWindowExA(WS_EX_APPWINDOW | WS_EX_WINDOWEDGE, className, "test", WS_OVERLAPPED, 0, 0, 8, 8, nullptr,
+                           nullptr, nullptr, nullptr);
 }
 
 using WindowClasses = Win32GlTest;
@@ -33,7 +33,8 @@ TEST_F(WindowClasses, RegisterGivesAClassAtomAndTheNameCanBeUsedOnce) {
 
     // Class names ignore case, as on Windows.
     std::string upperCase = name;
-    for (char& c : upperCase) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : upperCase)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     for (const std::string& again : {name, upperCase}) {
         const WNDCLASSEXA second = classDescription(again.c_str());
         SetLastError(0);
@@ -137,12 +138,12 @@ TEST_F(Windows, CreateNeedsARegisteredClassAndAKnownParent) {
 
     TestWindow parent(-1);
     SetLastError(0);
-    EXPECT_EQ(CreateWindowExA(0, parent.className().c_str(), "child", 0, 0, 0, 8, 8,
-                              reinterpret_cast<HWND>(0x1234), nullptr, nullptr, nullptr),
+    EXPECT_EQ(CreateWindowExA(0, parent.className().c_str(), "child", 0, 0, 0, 8, 8, reinterpret_cast<HWND>(0x1234),
+                              nullptr, nullptr, nullptr),
               nullptr);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
-    const HWND child = CreateWindowExA(0, parent.className().c_str(), "child", 0, 0, 0, 8, 8, parent.window(),
-                                       nullptr, nullptr, nullptr);
+    const HWND child = CreateWindowExA(0, parent.className().c_str(), "child", 0, 0, 0, 8, 8, parent.window(), nullptr,
+                                       nullptr, nullptr);
     EXPECT_NE(child, nullptr);
     EXPECT_NE(child, parent.window());
     EXPECT_TRUE(DestroyWindow(child));
@@ -233,7 +234,8 @@ TEST_F(SystemHandles, ModuleCursorAndStockObjects) {
 
     EXPECT_NE(GetStockObject(BLACK_BRUSH), nullptr);
     EXPECT_NE(GetStockObject(BLACK_BRUSH), GetStockObject(0));
-    for (int missing : {-1, 9, 20}) EXPECT_EQ(GetStockObject(missing), nullptr) << missing;
+    for (int missing : {-1, 9, 20})
+        EXPECT_EQ(GetStockObject(missing), nullptr) << missing;
 
     EXPECT_EQ(DefWindowProcA(nullptr, 0x0001, 0, 0), 0);
 }

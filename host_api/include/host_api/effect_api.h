@@ -27,8 +27,8 @@ typedef int32_t PF_ParamUIFlags;
 typedef int32_t PF_ParamValue;
 typedef uint32_t PF_OutFlags;
 typedef uint32_t PF_OutFlags2;
-typedef void* PF_ProgPtr;       // the host's opaque reference to one effect instance
-typedef void** PF_Handle;       // host memory handle
+typedef void* PF_ProgPtr;  // the host's opaque reference to one effect instance
+typedef void** PF_Handle;  // host memory handle
 typedef struct SPBasicSuite SPBasicSuite;
 
 enum {
@@ -75,10 +75,9 @@ enum {
 enum { PF_Stage_DEVELOP = 0, PF_Stage_ALPHA = 1, PF_Stage_BETA = 2, PF_Stage_RELEASE = 3 };
 
 // The host's packing of an effect version: version, sub-version, fix level, stage, build.
-#define PF_VERSION(vers, subvers, bugvers, stage, build)                                          \
-    ((((uint32_t)(vers) & 0x1fffu) << 19) | (((uint32_t)(subvers) & 0xfu) << 15) |                \
-     (((uint32_t)(bugvers) & 0xfu) << 11) | (((uint32_t)(stage) & 0x3u) << 9) |                   \
-     ((uint32_t)(build) & 0x1ffu))
+#define PF_VERSION(vers, subvers, bugvers, stage, build)                                                            \
+    ((((uint32_t)(vers)&0x1fffu) << 19) | (((uint32_t)(subvers)&0xfu) << 15) | (((uint32_t)(bugvers)&0xfu) << 11) | \
+     (((uint32_t)(stage)&0x3u) << 9) | ((uint32_t)(build)&0x1ffu))
 
 enum {
     PF_Param_LAYER = 0,
