@@ -1,6 +1,7 @@
 // The render command: one walk from the host's request to the restored host context.
 #include "gl_core/context_registry.h"
 #include "gl_core/current_context_guard.h"
+#include "gl_core/early_render_result.h"
 #include "gl_core/leftover_layers.h"
 #include "gl_core/render_lock.h"
 #include "gl_core/render_target_stack.h"
@@ -13,6 +14,7 @@
 #include <glbinding/gl/gl.h>
 
 #include <cstdint>
+#include <optional>
 
 namespace Brightloom::GlidePack {
 
@@ -53,21 +55,13 @@ PF_Err Render(PF_InData* in_data, PF_ParamDef* params[], PF_LayerDef* output) {
     if (!in_data || !params || !params[0] || !output)
         return PF_Err_BAD_CALLBACK_PARAM;
 
-    // The canvas has the size of the effect's own layer. Without pixels there is nothing to draw or write.
+    // The canvas has the size of the effect's own layer.
     PF_LayerDef* const effectLayer = &params[0]->u.ld;
     const A_long width = effectLayer->width;
     const A_long height = effectLayer->height;
-    if (width == 0 || height == 0)
-        return PF_Err_NONE;
-
-    // A context that cannot be made current would send every GL call below into someone else's context.
-    if (!ContextRegistry::contextForCurrentThread()->makeCurrent())
-        return PF_Err_INTERNAL_STRUCT_DAMAGED;
-    // A size the driver cannot hold fails the render instead of giving an empty image, before the host is asked
-    // for anything.
+    if (const std::optional<PF_Err> result = earlyRenderResult(width, height))
+        return *result;
     RenderTargetStack& stack = RenderTargetStack::instance();
-    if (!stack.sizeFits(width, height))
-        return PF_Err_OUT_OF_MEMORY;
 
     // The transfer's values, as the upload of the effect's own layer sets them.
     float multiplier = 1.0f;

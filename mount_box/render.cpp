@@ -1,6 +1,7 @@
 // The render command: one walk from the host's request to the restored host context.
 #include "gl_core/context_registry.h"
 #include "gl_core/current_context_guard.h"
+#include "gl_core/early_render_result.h"
 #include "gl_core/leftover_layers.h"
 #include "gl_core/render_lock.h"
 #include "gl_core/render_target_stack.h"
@@ -14,6 +15,7 @@
 #include <glbinding/gl/gl.h>
 
 #include <cstdint>
+#include <optional>
 
 namespace Brightloom::MountBox {
 
@@ -28,23 +30,15 @@ PF_Err Render(PF_InData* in_data, PF_ParamDef* params[], PF_LayerDef* output) {
     if (!in_data->inter.checkout_param || !in_data->inter.checkin_param)
         return PF_Err_INVALID_CALLBACK;
 
-    // The canvas has the size of the effect's own layer, whose pixels are not used. Without pixels there is
-    // nothing to draw or write.
+    // The canvas has the size of the effect's own layer, whose pixels are not used.
     const A_long width = params[kParamInput]->u.ld.width;
     const A_long height = params[kParamInput]->u.ld.height;
     const Size canvas{static_cast<double>(width), static_cast<double>(height)};
-    if (width == 0 || height == 0)
-        return PF_Err_NONE;
-
-    // A context that cannot be made current would send every GL call below into someone else's context.
-    if (!ContextRegistry::contextForCurrentThread()->makeCurrent())
-        return PF_Err_INTERNAL_STRUCT_DAMAGED;
-    // A canvas the driver cannot hold fails the render before the host is asked for anything, a target it
-    // cannot make fails it too, instead of giving an empty image; so does GL running out of memory later (the
-    // uploads and the read-back throw GLOutOfMemory).
+    if (const std::optional<PF_Err> result = earlyRenderResult(width, height))
+        return *result;
+    // A target the driver cannot make fails the render too, instead of giving an empty image; so does GL
+    // running out of memory later (the uploads and the read-back throw GLOutOfMemory).
     RenderTargetStack& stack = RenderTargetStack::instance();
-    if (!stack.sizeFits(width, height))
-        return PF_Err_OUT_OF_MEMORY;
 
     // The 8-bit transfer's values.
     const std::uint64_t bytesPerPixel = 4;
