@@ -5,6 +5,7 @@
 
 #include "effect_host/elf_file.h"
 #include "effect_host/host_error.h"
+#include "effect_host/shown_text.h"
 
 #include <dlfcn.h>
 #include <link.h>
@@ -14,15 +15,6 @@
 namespace Brightloom::EffectHost {
 
 namespace {
-
-// The loader's message quotes names from the module, which a damaged file may fill with any byte: control
-// characters are shown as '?' so that the message stays one line.
-std::string printable(std::string text) {
-    for (char& c : text)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
-            c = '?';
-    return text;
-}
 
 class PosixModule final : public LoadedModule {
 public:
@@ -74,7 +66,7 @@ public:
         void* handle = dlopen(path_.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!handle) {
             const char* message = dlerror();
-            throw HostError("cannot load " + path_ + ": " + printable(message ? message : "unknown error"));
+            throw HostError("cannot load " + path_ + ": " + shownText(message ? message : "unknown error"));
         }
         return std::make_unique<PosixModule>(handle, path_);
     }
