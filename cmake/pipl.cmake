@@ -3,18 +3,18 @@
 #   bl_add_pipl(<target> <description file> [IDENTITY <target using it> NAMESPACE <namespace>])
 #
 # The description file sets these variables (all required):
-#   BL_PIPL_KIND                       four-char code of the plug-in kind (eFKT: an effect)
-#   BL_PIPL_NAME                       display name
-#   BL_PIPL_CATEGORY                   menu category
-#   BL_PIPL_ENTRY_POINT                exported entry point (the 64-bit x86 Windows code entry, key 8664)
-#   BL_PIPL_PIPL_VERSION_MAJOR/_MINOR  host property-list version (ePVR)
-#   BL_PIPL_SPEC_VERSION_MAJOR/_MINOR  effect API version the effect was written for (eSVR)
-#   BL_PIPL_EFFECT_VERSION             effect version in the host's packing (eVER)
-#   BL_PIPL_INFO_FLAGS                 eINF
-#   BL_PIPL_OUT_FLAGS                  eGLO
-#   BL_PIPL_OUT_FLAGS_2                eGL2
-#   BL_PIPL_RESERVED_INFO              aeFL
-#   BL_PIPL_MATCH_NAME                 match name (eMNA), the identity stored in projects
+#   BL_PIPL_KIND                             four-char code of the plug-in kind (eFKT: an effect)
+#   BL_PIPL_NAME                             display name
+#   BL_PIPL_CATEGORY                         menu category
+#   BL_PIPL_ENTRY_POINT                      exported entry point (the 64-bit x86 Windows code entry, key 8664)
+#   BL_PIPL_PIPL_VERSION_MAJOR/_MINOR        host property-list version (ePVR)
+#   BL_PIPL_EFFECT_API_VERSION_MAJOR/_MINOR  effect API version the effect was written for (eSVR)
+#   BL_PIPL_EFFECT_VERSION                   effect version in the host's packing (eVER)
+#   BL_PIPL_INFO_FLAGS                       eINF
+#   BL_PIPL_OUT_FLAGS                        eGLO
+#   BL_PIPL_OUT_FLAGS_2                      eGL2
+#   BL_PIPL_RESERVED_INFO                    aeFL
+#   BL_PIPL_MATCH_NAME                       match name (eMNA), the identity stored in projects
 #
 # Byte layout (little-endian, as on x86-64 Windows):
 #   u32 list version (0), u32 property count, then per property:
@@ -134,8 +134,8 @@ function(bl_pipl_bytes out description)
     message(FATAL_ERROR "PiPL: description file '${description}' not found")
   endif()
   include("${description}")
-  foreach(variable KIND NAME CATEGORY ENTRY_POINT PIPL_VERSION_MAJOR PIPL_VERSION_MINOR SPEC_VERSION_MAJOR
-                   SPEC_VERSION_MINOR EFFECT_VERSION INFO_FLAGS OUT_FLAGS OUT_FLAGS_2 RESERVED_INFO MATCH_NAME)
+  foreach(variable KIND NAME CATEGORY ENTRY_POINT PIPL_VERSION_MAJOR PIPL_VERSION_MINOR EFFECT_API_VERSION_MAJOR
+                   EFFECT_API_VERSION_MINOR EFFECT_VERSION INFO_FLAGS OUT_FLAGS OUT_FLAGS_2 RESERVED_INFO MATCH_NAME)
     if(NOT DEFINED BL_PIPL_${variable})
       message(FATAL_ERROR "PiPL: ${description} does not set BL_PIPL_${variable}")
     endif()
@@ -147,8 +147,8 @@ function(bl_pipl_bytes out description)
   _bl_pipl_cstring(entry "${BL_PIPL_ENTRY_POINT}")
   _bl_pipl_version(pipl_version "${BL_PIPL_PIPL_VERSION_MAJOR}" "${BL_PIPL_PIPL_VERSION_MINOR}"
                    "BL_PIPL_PIPL_VERSION")
-  _bl_pipl_version(spec_version "${BL_PIPL_SPEC_VERSION_MAJOR}" "${BL_PIPL_SPEC_VERSION_MINOR}"
-                   "BL_PIPL_SPEC_VERSION")
+  _bl_pipl_version(effect_api_version "${BL_PIPL_EFFECT_API_VERSION_MAJOR}"
+                   "${BL_PIPL_EFFECT_API_VERSION_MINOR}" "BL_PIPL_EFFECT_API_VERSION")
   _bl_pipl_u32(effect_version "${BL_PIPL_EFFECT_VERSION}" "BL_PIPL_EFFECT_VERSION")
   _bl_pipl_u32(info_flags "${BL_PIPL_INFO_FLAGS}" "BL_PIPL_INFO_FLAGS")
   _bl_pipl_u32(out_flags "${BL_PIPL_OUT_FLAGS}" "BL_PIPL_OUT_FLAGS")
@@ -164,7 +164,7 @@ function(bl_pipl_bytes out description)
   _bl_pipl_property(bytes catg category)
   _bl_pipl_property(bytes 8664 entry)
   _bl_pipl_property(bytes ePVR pipl_version)
-  _bl_pipl_property(bytes eSVR spec_version)
+  _bl_pipl_property(bytes eSVR effect_api_version)
   _bl_pipl_property(bytes eVER effect_version)
   _bl_pipl_property(bytes eINF info_flags)
   _bl_pipl_property(bytes eGLO out_flags)
