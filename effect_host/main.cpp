@@ -1,6 +1,6 @@
 // effect_host: loads a deliverable and drives it as the compositing host would. `effect_host --help` says
 // how (program/help.cpp).
-#include "effect_host/allocator_policy.h"
+#include "allocator_policy/allocator_policy.h"
 #include "effect_host/host_error.h"
 #include "effect_host/program/commands.h"
 
@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
     // A file-size limit then fails the write, which is reported, instead of killing the host mid-file.
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
-    keepLargeBuffers();  // as a long-running host does; the figures of a render depend on it
+    Brightloom::AllocatorPolicy::keepLargeBuffers();  // as a long-running host does; a render's figures depend on it
     try {
         return dispatch(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const std::bad_alloc&) {

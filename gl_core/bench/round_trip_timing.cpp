@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "effect_host/allocator_policy.h"
+#include "allocator_policy/allocator_policy.h"
 #include "render_test_support.h"
 
 namespace render_bench {
@@ -12,7 +12,7 @@ using namespace render_test;
 bool useAllocatorPolicy(benchmark::State& state, AllocatorPolicy policy) {
     const bool keep = policy == AllocatorPolicy::LargeBuffersKept;
     state.SetLabel(keep ? "large buffers kept" : "default allocator");
-    if (keep && !Brightloom::EffectHost::keepLargeBuffers()) {
+    if (keep && !Brightloom::AllocatorPolicy::keepLargeBuffers()) {
         state.SkipWithError("the allocator refused the settings");
         return false;
     }

@@ -5,7 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "effect_host/allocator_policy.h"
+#include "allocator_policy/allocator_policy.h"
 #include "glide_pack/entry_point.h"
 #include "glide_pack/param_indices.h"
 #include "round_trip_timing.h"
@@ -110,7 +110,7 @@ BENCHMARK(glidePackProgressOnly)
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!Brightloom::EffectHost::keepLargeBuffers()) {
+    if (!Brightloom::AllocatorPolicy::keepLargeBuffers()) {
         std::fprintf(stderr, "the allocator refused to keep large buffers\n");
         return 1;
     }

@@ -3,7 +3,7 @@
 // zeroed, at every render. A host keeps such memory; the stand-in host and the benchmarks ask for the same.
 #pragma once
 
-namespace Brightloom::EffectHost {
+namespace Brightloom::AllocatorPolicy {
 
 // Blocks up to 1 GiB come from the heap, and the heap is never trimmed back to the system (the same as
 // GLIBC_TUNABLES=glibc.malloc.mmap_threshold=1073741824:glibc.malloc.trim_threshold=4294967295). Call it
@@ -11,4 +11,4 @@ namespace Brightloom::EffectHost {
 // the allocator took the settings; false where there is no such allocator (Windows).
 bool keepLargeBuffers();
 
-}  // namespace Brightloom::EffectHost
+}  // namespace Brightloom::AllocatorPolicy

@@ -1,4 +1,4 @@
-#include "effect_host/allocator_policy.h"
+#include "allocator_policy/allocator_policy.h"
 
 #include <climits>
 
@@ -6,7 +6,7 @@
 #include <malloc.h>
 #endif
 
-namespace Brightloom::EffectHost {
+namespace Brightloom::AllocatorPolicy {
 
 bool keepLargeBuffers() {
 #if defined(__GLIBC__)
@@ -16,4 +16,4 @@ bool keepLargeBuffers() {
 #endif
 }
 
-}  // namespace Brightloom::EffectHost
+}  // namespace Brightloom::AllocatorPolicy
