@@ -23,7 +23,7 @@ step "Libraries cross-built from Debian's sources (once per machine)"
 
 step "Cross build into $win_build"
 cmake -S "$root" -B "$win_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-w64-x86_64.cmake" -DBL_BUILD_TESTS=OFF \
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-w64-x86_64.cmake" -DBL_BUILD_TESTS=ON \
   -DBL_WINDOWS_DEPS_PREFIXES="$BL_GLBINDING_WIN_PREFIX;$BL_LIBPNG_WIN_PREFIX" >/dev/null
 cmake --build "$win_build"
 mapfile -t plugins < <(find "$win_build" -name '*.aex' -not -path '*/CMakeFiles/*' | sort)
