@@ -1,9 +1,11 @@
 // The commands that every effect answers alike: the about text, global setup and setdown of the GL core's
 // contexts and objects, the frame of parameter setup, and the entry point's hand-over of each host command.
 // An effect gives its identity, the two hooks for the process-wide objects it keeps beside the GL core's
-// (its renderer), its parameter table and the two commands that are its own.
+// (its renderer, gl_core/effect_objects.h) and the two commands that are its own: parameter setup (which
+// hands its table of declarations to paramsSetupCommand) and render.
 #pragma once
 
+#include "gl_core/effect_objects.h"
 #include "gl_core/namespace.h"
 
 #include <host_api/effect_api.h>
@@ -26,35 +28,6 @@ struct EffectIdentity {
     A_u_long version;  // the host's packing, PF_VERSION(...)
     PF_OutFlags outFlags;
     PF_OutFlags2 outFlags2;
-};
-
-// The effect's own process-wide objects. Both hooks run under the render lock.
-struct EffectObjects {
-    // Makes those that are missing (after a setdown, say); makes no GL call.
-    void (*makeMissing)();
-    // Frees them. With `rootCurrent` their GL objects are deleted in the root context; without, no GL call
-    // may be made: their GL objects go with the contexts, which are destroyed next.
-    void (*release)(bool rootCurrent);
-};
-
-// The objects of an effect that keeps one renderer, reached through the process-wide pointer `renderer`:
-// made when missing, deleted at setdown (its GL names forgotten first when no root is current), so that a
-// setup after a setdown makes it again and the deleted one is never used.
-template <typename Renderer, Renderer*& renderer>
-struct SingleRenderer {
-    static void makeMissing() {
-        if (!renderer)
-            renderer = new Renderer();
-    }
-    static void release(bool rootCurrent) {
-        if (!renderer)
-            return;
-        if (!rootCurrent)
-            renderer->forgetGLObjects();
-        delete renderer;
-        renderer = nullptr;
-    }
-    static constexpr EffectObjects objects{&makeMissing, &release};
 };
 
 // All that the commands need of one effect.

@@ -1,6 +1,7 @@
 #include "glide_pack/transition_renderer.h"
 
 #include "gl_core/copy_shaders.h"
+#include "gl_core/effect_objects.h"
 #include "glide_pack/param_indices.h"
 #include "glide_pack/transition_shaders.h"
 #include "glide_pack/wiggle_noise.h"
@@ -15,17 +16,8 @@ TransitionRenderer* transitionRenderer = new TransitionRenderer();
 
 namespace {
 
-// Global setdown deletes the renderer. Should a host unload the deliverable without one, its memory is freed
-// here without a GL call: no context of ours is current any more, and its GL objects go with the contexts.
-struct RendererAtUnload {
-    ~RendererAtUnload() {
-        if (!transitionRenderer)
-            return;
-        transitionRenderer->forgetGLObjects();
-        delete transitionRenderer;
-        transitionRenderer = nullptr;
-    }
-} rendererAtUnload;
+// Should a host unload the deliverable without global setdown, the renderer is freed then.
+SingleRenderer<TransitionRenderer, transitionRenderer>::FreedAtUnload rendererFreedAtUnload;
 
 // 2 pi as the hue turn has always used it.
 constexpr double kHueTurn = 6.2831853;

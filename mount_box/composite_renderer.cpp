@@ -1,5 +1,6 @@
 #include "mount_box/composite_renderer.h"
 
+#include "gl_core/effect_objects.h"
 #include "gl_core/full_screen_quad.h"
 #include "mount_box/composite_shaders.h"
 
@@ -13,18 +14,8 @@ CompositeRenderer* compositeRenderer = new CompositeRenderer();
 
 namespace {
 
-// A host unloads the deliverable after global setdown, which has deleted the renderer. Should one unload it
-// without (a test host may), the renderer is freed then, without a GL call: no context of ours is current
-// any more, and its GL objects go with the contexts.
-struct FreeRendererAtUnload {
-    ~FreeRendererAtUnload() {
-        if (compositeRenderer) {
-            compositeRenderer->forgetGLObjects();
-            delete compositeRenderer;
-            compositeRenderer = nullptr;
-        }
-    }
-} freeRendererAtUnload;
+// Should a host unload the deliverable without global setdown, the renderer is freed then.
+SingleRenderer<CompositeRenderer, compositeRenderer>::FreedAtUnload rendererFreedAtUnload;
 
 constexpr std::int32_t kVertexStride = kFloatsPerVertex * sizeof(float);
 constexpr std::intptr_t kUvOffset = 3 * sizeof(float);

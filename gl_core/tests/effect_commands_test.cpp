@@ -1,6 +1,6 @@
 // The commands every effect answers alike, without GL: the about text for any version, the hand-over of each
 // host command, records the host left out, the frame of parameter setup, and the life of an effect's one
-// renderer across setdown and a later setup.
+// renderer across setdown, a later setup and unload.
 #include "gl_core/effect_commands.h"
 
 #include <host_api/suites.h>
@@ -77,6 +77,24 @@ TEST_F(SingleRendererTest, ASetupAfterASetdownMakesANewRenderer) {
     Renderer::objects.makeMissing();
     EXPECT_NE(fakeRenderer, nullptr);
     EXPECT_EQ(calls, (std::vector<std::string>{"made", "deleted", "made"}));
+}
+
+// Unloaded without setdown, the renderer goes as at a setdown without the root; after a setdown, nothing is left.
+TEST_F(SingleRendererTest, FreedAtUnloadDeletesItWithoutAGLCallUnlessASetdownDidAlready) {
+    {
+        const Renderer::FreedAtUnload atUnload;
+        Renderer::objects.makeMissing();
+    }
+    EXPECT_EQ(fakeRenderer, nullptr);
+    EXPECT_EQ(calls, (std::vector<std::string>{"made", "forgot GL names", "deleted"}));
+
+    calls.clear();
+    {
+        const Renderer::FreedAtUnload atUnload;
+        Renderer::objects.makeMissing();
+        Renderer::objects.release(true);
+    }
+    EXPECT_EQ(calls, (std::vector<std::string>{"made", "deleted"}));
 }
 
 // The effect's own two commands, recording what they were given.
