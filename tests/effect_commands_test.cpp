@@ -1,7 +1,7 @@
 // Each deliverable driven through the stand-in host, command by command, with the host's manners checks after
 // every command: about, global setup and setdown (also when the GL context cannot be made), parameter setup,
 // and the render's context handling and failures. What one effect alone does is in its own commands test.
-#include "tests/effect_host_test.h"
+#include "tests/stand_in_host_fixture.h"
 
 #include <climits>
 #include <cstring>
@@ -50,9 +50,9 @@ const Effect kEffects[] = {
      {{2, PF_Param_POPUP, "Normal|Repeat|Mirror"}, {5, PF_Param_POINT, ""}}},
 };
 
-class EffectCommandsTest : public EffectHostTest, public ::testing::WithParamInterface<Effect> {
+class EffectCommandsTest : public StandInHostTest, public ::testing::WithParamInterface<Effect> {
 protected:
-    EffectCommandsTest() : EffectHostTest(GetParam().path) {}
+    EffectCommandsTest() : StandInHostTest(GetParam().path) {}
 
     static const char* describe(GlBeforeCommand state) {
         return state == GlBeforeCommand::HostContext ? "host context current" : "none current";

@@ -1,7 +1,7 @@
 // The life of the effect's one renderer through its EntryPointFunc, in each effect's unit test program: made
 // at setup, deleted at setdown (without a GL call when the root cannot be made current), none to render with
 // in between, and a new one after the next setup that renders the picture the first one did.
-#include "tests/effect_test_host.h"
+#include "tests/in_process_host.h"
 
 #include <win32_gl/test_control.h>
 
@@ -52,7 +52,7 @@ protected:
         return output.bytes();
     }
 
-    EffectTestHost host;
+    InProcessHost host;
     TestWorld input = gradient(8, 6);
     TestWorld output{8, 6, 8 * 4, kUnwritten};
 };

@@ -1,7 +1,7 @@
 // An effect layer without pixels (0 x N or N x 0): there is nothing to draw and nothing to write, so both
 // effects render it with no error, no GL work (not even a context for a thread that has never rendered) and
 // nothing printed, and ask the host for nothing.
-#include "tests/effect_host_test.h"
+#include "tests/stand_in_host_fixture.h"
 
 #include <string>
 #include <thread>
@@ -16,9 +16,9 @@ struct EmptyCase {
 
 void PrintTo(const EmptyCase& c, std::ostream* out) { *out << c.name; }
 
-class EmptyCanvasTest : public EffectHostTest, public ::testing::WithParamInterface<EmptyCase> {
+class EmptyCanvasTest : public StandInHostTest, public ::testing::WithParamInterface<EmptyCase> {
 protected:
-    EmptyCanvasTest() : EffectHostTest(GetParam().path) {}
+    EmptyCanvasTest() : StandInHostTest(GetParam().path) {}
 };
 
 TEST_P(EmptyCanvasTest, RendersNothingAndFailsNothing) {

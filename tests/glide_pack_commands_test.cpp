@@ -1,16 +1,16 @@
 // BL Glide Pack's own ways with the host's commands, with the host's manners checks after every command; what
 // both effects do is in the effect commands test.
 #include "effect_host/driver_limits.h"
-#include "tests/effect_host_test.h"
+#include "tests/stand_in_host_fixture.h"
 
 #include <utility>
 
 namespace Brightloom::EffectHost {
 namespace {
 
-class GlidePackTest : public EffectHostTest {
+class GlidePackTest : public StandInHostTest {
 protected:
-    GlidePackTest() : EffectHostTest(BL_GLIDE_PACK_PATH) {}
+    GlidePackTest() : StandInHostTest(BL_GLIDE_PACK_PATH) {}
 };
 
 // Values that cannot be checked out and a check-in that fails do not fail the render; each value that was

@@ -2,8 +2,8 @@
 // worked out by hand: the two ends of the transition, the edge modes, the Center, a turn, lens distortion
 // and chromatic aberration, a target layer of another size, and the colour treatment.
 #include "glide_pack/param_indices.h"
-#include "tests/effect_host_test.h"
 #include "tests/fixture_images.h"
+#include "tests/stand_in_host_fixture.h"
 
 #include <cstdlib>
 #include <string>
@@ -66,12 +66,12 @@ bool near(const PF_Pixel& a, const PF_Pixel& b, int tolerance) {
     return close(a.alpha, b.alpha) && close(a.red, b.red) && close(a.green, b.green) && close(a.blue, b.blue);
 }
 
-class GlidePackRenderTest : public EffectHostTest, public ::testing::WithParamInterface<RenderCase> {
+class GlidePackRenderTest : public StandInHostTest, public ::testing::WithParamInterface<RenderCase> {
 protected:
-    GlidePackRenderTest() : EffectHostTest(BL_GLIDE_PACK_PATH) {}
+    GlidePackRenderTest() : StandInHostTest(BL_GLIDE_PACK_PATH) {}
 
     void SetUp() override {
-        EffectHostTest::SetUp();
+        StandInHostTest::SetUp();
         ASSERT_EQ(send(PF_Cmd_GLOBAL_SETUP), PF_Err_NONE);
         ASSERT_EQ(send(PF_Cmd_PARAMS_SETUP), PF_Err_NONE);
     }

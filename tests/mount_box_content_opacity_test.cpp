@@ -3,7 +3,7 @@
 // into a 16 x 16 canvas over an opaque red frame, worked out by hand: premultiplied blue (0, 0, 128, 128)
 // over red (255, 0, 0, 255) gives red 255 - 128 = 127, blue 128 and alpha 128 + 127 = 255.
 #include "mount_box/param_indices.h"
-#include "tests/effect_host_test.h"
+#include "tests/stand_in_host_fixture.h"
 
 namespace Brightloom::EffectHost {
 namespace {
@@ -20,9 +20,9 @@ World uniform(int width, int height, PF_Pixel colour) {
     return world;
 }
 
-class MountBoxContentOpacityTest : public EffectHostTest {
+class MountBoxContentOpacityTest : public StandInHostTest {
 protected:
-    MountBoxContentOpacityTest() : EffectHostTest(BL_MOUNT_BOX_PATH) {}
+    MountBoxContentOpacityTest() : StandInHostTest(BL_MOUNT_BOX_PATH) {}
 };
 
 TEST_F(MountBoxContentOpacityTest, TheFrameShowsThroughAHalfTransparentContent) {

@@ -3,7 +3,7 @@
 // host's context restored, and the same pixels from every thread and after setdown and setup again.
 #include "effect_host/driver_limits.h"
 #include "mount_box/tests/frame_image.h"
-#include "tests/effect_host_test.h"
+#include "tests/stand_in_host_fixture.h"
 
 #include <algorithm>
 #include <functional>
@@ -49,12 +49,12 @@ PF_Pixel repeatedFramePixel(int x, int y) {
     return frameImagePixel(image(x), image(y));
 }
 
-class MountBoxRenderTest : public EffectHostTest {
+class MountBoxRenderTest : public StandInHostTest {
 protected:
-    MountBoxRenderTest() : EffectHostTest(BL_MOUNT_BOX_PATH) {}
+    MountBoxRenderTest() : StandInHostTest(BL_MOUNT_BOX_PATH) {}
 
     void SetUp() override {
-        EffectHostTest::SetUp();
+        StandInHostTest::SetUp();
         contextsAtStart = win32gl_live_gl_contexts();
         setUpEffect();
     }

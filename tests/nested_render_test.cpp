@@ -4,8 +4,8 @@
 // the pixels it gives alone, and both hosts see good manners.
 #include "glide_pack/param_indices.h"
 #include "mount_box/param_indices.h"
-#include "tests/effect_host_test.h"
 #include "tests/fixture_images.h"
+#include "tests/stand_in_host_fixture.h"
 
 #include <memory>
 #include <string>
@@ -73,12 +73,12 @@ struct NestCase {
 
 void PrintTo(const NestCase& c, std::ostream* out) { *out << c.name; }
 
-class NestedRenderTest : public EffectHostTest, public ::testing::WithParamInterface<NestCase> {
+class NestedRenderTest : public StandInHostTest, public ::testing::WithParamInterface<NestCase> {
 protected:
-    NestedRenderTest() : EffectHostTest(pathOf(GetParam().outer)) {}
+    NestedRenderTest() : StandInHostTest(pathOf(GetParam().outer)) {}
 
     void SetUp() override {
-        EffectHostTest::SetUp();
+        StandInHostTest::SetUp();
         ASSERT_EQ(send(PF_Cmd_GLOBAL_SETUP), PF_Err_NONE);
         ASSERT_EQ(send(PF_Cmd_PARAMS_SETUP), PF_Err_NONE);
         // A second instance of the outer's deliverable shares its global setup, as in the host's process.
@@ -94,7 +94,7 @@ protected:
         if (inner && innerSetUp)
             sendInner(PF_Cmd_GLOBAL_SETDOWN);
         inner.reset();
-        EffectHostTest::TearDown();
+        StandInHostTest::TearDown();
     }
 
     PF_Err sendInner(PF_Cmd command) {

@@ -9,12 +9,12 @@
 #include "glide_pack/entry_point.h"
 #include "glide_pack/param_indices.h"
 #include "round_trip_timing.h"
-#include "tests/effect_test_host.h"
+#include "tests/in_process_host.h"
 
 namespace {
 
 using namespace Brightloom::GlidePack;
-using effect_test::EffectTestHost;
+using effect_test::InProcessHost;
 using effect_test::Pixel;
 using effect_test::TestWorld;
 
@@ -29,7 +29,7 @@ TestWorld pattern(std::int32_t width, std::int32_t height, std::uint8_t seed) {
 
 // Transforms, wiggle, lens distortion, chromatic aberration, Mirror edges and the colour treatment, at a
 // progress where every one of them acts.
-void turnEverythingOn(EffectTestHost& host, std::int32_t width, std::int32_t height) {
+void turnEverythingOn(InProcessHost& host, std::int32_t width, std::int32_t height) {
     host.setPopup(kParamLayerMode, 3);
     host.setFloat(kParamProgress, 37);
     host.setPoint(kParamCenter, width * 0.45, height * 0.55);
@@ -56,7 +56,7 @@ void turnEverythingOn(EffectTestHost& host, std::int32_t width, std::int32_t hei
 void glidePackRender(benchmark::State& state, bool everything) {
     const auto width = static_cast<std::int32_t>(state.range(0));
     const auto height = static_cast<std::int32_t>(state.range(1));
-    EffectTestHost host;
+    InProcessHost host;
     TestWorld input = pattern(width, height, 0);
     TestWorld target = pattern(width, height, 90);
     TestWorld output(width, height, width * 4);

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "tests/effect_test_host.h"
 #include "tests/expected_definitions.h"
+#include "tests/in_process_host.h"
 
 namespace Brightloom::GlidePack {
 namespace {
 
-using effect_test::EffectTestHost;
+using effect_test::InProcessHost;
 
 using Expected = effect_test::ExpectedDefinition;
 
@@ -96,7 +96,7 @@ std::vector<Expected> expectedDefinitions() {
 }
 
 TEST(ParamsSetupTest, DeclaresTheThirtyFourParametersInOrderAsTheHostReceivesThem) {
-    EffectTestHost host;
+    InProcessHost host;
     host.added.clear();
     std::memset(host.outData(), 0xA5, sizeof *host.outData());
     EXPECT_EQ(ParamsSetup(host.inData(), host.outData()), PF_Err_NONE);
@@ -107,7 +107,7 @@ TEST(ParamsSetupTest, DeclaresTheThirtyFourParametersInOrderAsTheHostReceivesThe
 
 // What the host shows as the contents of each group: the parameters between its start and its end.
 TEST(ParamsSetupTest, GroupsHoldNineFiveThreeAndSixParameters) {
-    EffectTestHost host;
+    InProcessHost host;
     std::vector<std::pair<std::string, int>> groups;
     int open = -1;
     for (const PF_ParamDef& def : host.added) {

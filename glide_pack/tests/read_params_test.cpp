@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "glide_pack/param_indices.h"
-#include "tests/effect_test_host.h"
+#include "tests/in_process_host.h"
 
 namespace Brightloom::GlidePack {
 namespace {
 
-using effect_test::EffectTestHost;
+using effect_test::InProcessHost;
 using effect_test::Pixel;
 using effect_test::TestWorld;
 
@@ -36,7 +36,7 @@ protected:
             gl::glDeleteTextures(1, &texture);
     }
 
-    EffectTestHost host;
+    InProcessHost host;
     TransitionRenderer renderer;
     std::vector<gl::GLuint> textures;
 };
@@ -187,7 +187,7 @@ TEST_F(ReadParamsTest, ReadsEveryValueInOrderAtTheFramesTimeAndChecksEachIn) {
                                     24, 25, 16, 17, 18, 19, 20, 28, 29, 30, 31, 32, 33};
     EXPECT_EQ(host.checkedOutIndices(), order);
     EXPECT_EQ(host.checkedIn, order);
-    for (const EffectTestHost::Checkout& checkout : host.checkedOut) {
+    for (const InProcessHost::Checkout& checkout : host.checkedOut) {
         EXPECT_EQ(checkout.time, 45);
         EXPECT_EQ(checkout.timeStep, 2);
         EXPECT_EQ(checkout.timeScale, 24u);

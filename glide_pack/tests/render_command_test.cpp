@@ -1,4 +1,4 @@
-// The render command through EntryPointFunc, called in-process with the test host: the road's failures
+// The render command through EntryPointFunc, called through the in-process host: the road's failures
 // (no context, no memory for the read-back, a target layer that cannot be read), what each
 // leaves behind in GL, target layers that are missing, renders of changing sizes and a long run of renders.
 #include "glide_pack/entry_point.h"
@@ -15,14 +15,14 @@
 #include "gl_core/context_registry.h"
 #include "glide_pack/param_indices.h"
 #include "glide_pack/transition_renderer.h"
-#include "tests/effect_test_host.h"
+#include "tests/in_process_host.h"
 
 bool effect_test::effectRendererExists() { return Brightloom::GlidePack::transitionRenderer != nullptr; }
 
 namespace Brightloom::GlidePack {
 namespace {
 
-using effect_test::EffectTestHost;
+using effect_test::InProcessHost;
 using effect_test::Pixel;
 using effect_test::TestWorld;
 using render_test::LiveGLObjects;
@@ -97,7 +97,7 @@ protected:
         return live;
     }
 
-    EffectTestHost host;
+    InProcessHost host;
     std::unique_ptr<TestWorld> input, target, output;
 };
 

@@ -1,4 +1,4 @@
-// The entry point's commands, called directly with the in-process test host: global setup and setdown, and
+// The entry point's commands, called directly through the in-process host: global setup and setdown, and
 // the render command's context handling, on real GL through the Win32/WGL stand-in. Dispatch, about and
 // missing records are the shared commands' unit test and the e2e suite over both effects.
 #include "gl_core/ae_opengl_context.h"
@@ -6,7 +6,7 @@
 #include "gl_core/tests/gl_test_support.h"
 #include "mount_box/composite_renderer.h"
 #include "mount_box/entry_point.h"
-#include "tests/effect_test_host.h"
+#include "tests/in_process_host.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ bool effect_test::effectRendererExists() { return Brightloom::MountBox::composit
 namespace {
 
 using Brightloom::MountBox::AEOpenGLContext;
-using effect_test::EffectTestHost;
+using effect_test::InProcessHost;
 using effect_test::TestWorld;
 using gl_core_test::CoutCapture;
 using gl_core_test::LiveObjects;
@@ -56,7 +56,7 @@ protected:
         return EntryPointFunc(cmd, host.inData(), host.outData(), host.params(), output.world(), nullptr);
     }
 
-    EffectTestHost host;
+    InProcessHost host;
     TestWorld canvas{4, 4, 4 * 4};  // a small canvas for renders: the effect's own layer and the output
     TestWorld output{4, 4, 4 * 4};
 };

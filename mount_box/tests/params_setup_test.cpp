@@ -1,7 +1,7 @@
 // Parameter setup through the entry point: the seventeen definitions exactly as the host receives them.
 #include "mount_box/entry_point.h"
-#include "tests/effect_test_host.h"
 #include "tests/expected_definitions.h"
+#include "tests/in_process_host.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 namespace {
 
-using effect_test::EffectTestHost;
+using effect_test::InProcessHost;
 
 using Expected = effect_test::ExpectedDefinition;
 
@@ -59,7 +59,7 @@ const std::vector<Expected> kExpected = {
 };
 
 // Parameter setup again, on a cleared record and log: the host's own setup declared them once already.
-PF_Err paramsSetup(EffectTestHost& host) {
+PF_Err paramsSetup(InProcessHost& host) {
     std::memset(host.outData(), 0, sizeof *host.outData());
     host.added.clear();
     host.stringCopies = 0;
@@ -67,7 +67,7 @@ PF_Err paramsSetup(EffectTestHost& host) {
 }
 
 TEST(ParamsSetupTest, DeclaresTheSeventeenParametersInOrderAsTheHostReceivesThem) {
-    EffectTestHost host;
+    InProcessHost host;
     EXPECT_EQ(paramsSetup(host), PF_Err_NONE);
     EXPECT_EQ(host.outData()->num_params, 18);
     effect_test::expectDefinitions(host.added, kExpected);

@@ -1,7 +1,7 @@
 // Reading the parameters into the renderer: the order of the check-outs, the held error, the downsample
 // conversions and the popup mappings, against a host whose callbacks record every call.
 #include "mount_box/read_params.h"
-#include "tests/effect_test_host.h"
+#include "tests/in_process_host.h"
 
 #include <gtest/gtest.h>
 
@@ -19,11 +19,11 @@ using Brightloom::MountBox::ContentOrder;
 using Brightloom::MountBox::ContentScaleMode;
 using Brightloom::MountBox::FrameScaleMode;
 using Brightloom::MountBox::ReadParams;
-using effect_test::EffectTestHost;
+using effect_test::InProcessHost;
 
 // The host as a render finds it: the time 90 in steps of 3 (scale 30), and the popups at their second choices
 // (Repeat XY, Aspect Fit, Behind).
-void atARender(EffectTestHost& host) {
+void atARender(InProcessHost& host) {
     host.inData()->current_time = 90;
     host.inData()->time_step = 3;
     host.inData()->time_scale = 30;
@@ -43,14 +43,14 @@ void markFields(CompositeRenderer& r) {
 }
 
 TEST(ReadParamsTest, ChecksOutAndInElevenParametersInOrderAtTheRendersTime) {
-    EffectTestHost host;
+    InProcessHost host;
     atARender(host);
     CompositeRenderer renderer;
     EXPECT_EQ(ReadParams(host.inData(), renderer), PF_Err_NONE);
     EXPECT_EQ(host.checkedOutIndices(), kReadOrder);
     EXPECT_EQ(host.checkedIn, kReadOrder);
     std::vector<const PF_ParamDef*> outRecords;
-    for (const EffectTestHost::Checkout& checkout : host.checkedOut) {
+    for (const InProcessHost::Checkout& checkout : host.checkedOut) {
         outRecords.push_back(checkout.record);
         EXPECT_EQ(checkout.time, 90);
         EXPECT_EQ(checkout.timeStep, 3);
@@ -74,7 +74,7 @@ class DownsampleTest : public testing::TestWithParam<Downsample> {};
 // and right margins rounded up (toward positive infinity), everything else keeping its fraction.
 TEST_P(DownsampleTest, ConvertsMarginsAndInsets) {
     const Downsample& d = GetParam();
-    EffectTestHost host;
+    InProcessHost host;
     atARender(host);
     host.inData()->downsample_x = {1, d.den};
     host.inData()->downsample_y = {1, 7};  // never read
@@ -133,7 +133,7 @@ TEST(ReadParamsTest, MapsThePopupChoices) {
     };
     for (const PopupCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.frameScale << ", " << c.contentScale << ", " << c.order);
-        EffectTestHost host;
+        InProcessHost host;
         atARender(host);
         host.setPopup(1, c.frameScale);
         host.setPopup(10, c.contentScale);
@@ -164,7 +164,7 @@ class HeldErrorTest : public testing::TestWithParam<FailureCase> {};
 
 TEST_P(HeldErrorTest, StopsCheckingOutAndChecksEverythingIn) {
     const FailureCase& c = GetParam();
-    EffectTestHost host;
+    InProcessHost host;
     atARender(host);
     host.failingCheckouts = c.failOut;
     host.failingCheckins = c.failIn;
@@ -214,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 TEST(ReadParamsTest, AFailedContentScaleCheckoutLeavesStretchAndKeepsTheOrder) {
-    EffectTestHost host;
+    InProcessHost host;
     atARender(host);
     host.failingCheckouts = {{10, PF_Err_INVALID_INDEX}};
     CompositeRenderer r;

@@ -16,9 +16,9 @@
 
 namespace Brightloom::EffectHost {
 
-class EffectHostTest : public ::testing::Test {
+class StandInHostTest : public ::testing::Test {
 protected:
-    explicit EffectHostTest(const std::string& deliverablePath) : deliverable(loaded(deliverablePath)) {}
+    explicit StandInHostTest(const std::string& deliverablePath) : deliverable(loaded(deliverablePath)) {}
 
     void SetUp() override {
         win32gl_reset_controls();

@@ -23,13 +23,13 @@ using render_test::TestWorld;
 // Whether the effect's one renderer exists now; each effect's test program defines it.
 bool effectRendererExists();
 
-class EffectTestHost {
+class InProcessHost {
 public:
     // Declares the parameters through the effect's parameter setup, which must succeed.
-    EffectTestHost();
-    ~EffectTestHost();
-    EffectTestHost(const EffectTestHost&) = delete;
-    EffectTestHost& operator=(const EffectTestHost&) = delete;
+    InProcessHost();
+    ~InProcessHost();
+    InProcessHost(const InProcessHost&) = delete;
+    InProcessHost& operator=(const InProcessHost&) = delete;
 
     PF_InData* inData() { return &in; }
     PF_OutData* outData() { return &out; }
@@ -76,7 +76,7 @@ public:
     std::vector<int> checkedOutIndices() const;
 
 private:
-    static EffectTestHost* current;
+    static InProcessHost* current;
     static SPErr acquireSuite(const char* name, int32_t version, const void** suite);
     static SPErr releaseSuite(const char* name, int32_t version);
     static PF_Err addParam(PF_ProgPtr effectRef, PF_ParamIndex index, PF_ParamDefPtr def);

@@ -1,4 +1,4 @@
-#include "tests/effect_test_host.h"
+#include "tests/in_process_host.h"
 
 #include <host_api/suites.h>
 
@@ -22,9 +22,9 @@ PF_ANSICallbacksSuite1 ansiSuite{};
 
 }  // namespace
 
-EffectTestHost* EffectTestHost::current = nullptr;
+InProcessHost* InProcessHost::current = nullptr;
 
-EffectTestHost::EffectTestHost() {
+InProcessHost::InProcessHost() {
     current = this;
     in = *fakeHost.inData();
     baseSuites = in.pica_basicP;
@@ -57,36 +57,36 @@ EffectTestHost::EffectTestHost() {
         paramPointers.push_back(&record);
 }
 
-EffectTestHost::~EffectTestHost() { current = nullptr; }
+InProcessHost::~InProcessHost() { current = nullptr; }
 
-PF_ParamDef& EffectTestHost::record(int index) { return records.at(static_cast<std::size_t>(index)); }
+PF_ParamDef& InProcessHost::record(int index) { return records.at(static_cast<std::size_t>(index)); }
 
-void EffectTestHost::setFloat(int index, double value) { record(index).u.fs_d.value = value; }
-void EffectTestHost::setSlider(int index, int value) { record(index).u.sd.value = value; }
-void EffectTestHost::setPopup(int index, int choice) { record(index).u.pd.value = choice; }
-void EffectTestHost::setAngle(int index, double degrees) { record(index).u.ad.value = fixed(degrees); }
-void EffectTestHost::setPoint(int index, double x, double y) {
+void InProcessHost::setFloat(int index, double value) { record(index).u.fs_d.value = value; }
+void InProcessHost::setSlider(int index, int value) { record(index).u.sd.value = value; }
+void InProcessHost::setPopup(int index, int choice) { record(index).u.pd.value = choice; }
+void InProcessHost::setAngle(int index, double degrees) { record(index).u.ad.value = fixed(degrees); }
+void InProcessHost::setPoint(int index, double x, double y) {
     record(index).u.td.x_value = fixed(x);
     record(index).u.td.y_value = fixed(y);
 }
-void EffectTestHost::setCheckbox(int index, bool on) { record(index).u.bd.value = on ? 1 : 0; }
-void EffectTestHost::setColor(int index, Pixel colour) {
+void InProcessHost::setCheckbox(int index, bool on) { record(index).u.bd.value = on ? 1 : 0; }
+void InProcessHost::setColor(int index, Pixel colour) {
     record(index).u.cd.value = PF_Pixel{colour.alpha, colour.red, colour.green, colour.blue};
 }
-void EffectTestHost::setLayer(int index, TestWorld* world) {
+void InProcessHost::setLayer(int index, TestWorld* world) {
     PF_LayerDef& layer = record(index).u.ld;
     const A_long dephault = layer.dephault;
     layer = world ? *world->world() : PF_LayerDef{};
     layer.dephault = dephault;
 }
-void EffectTestHost::setInput(TestWorld& world) { record(0).u.ld = *world.world(); }
+void InProcessHost::setInput(TestWorld& world) { record(0).u.ld = *world.world(); }
 
-void EffectTestHost::failAddParamAt(int nth, PF_Err error) {
+void InProcessHost::failAddParamAt(int nth, PF_Err error) {
     addParamFailsAt = nth;
     addParamError = error;
 }
 
-std::vector<int> EffectTestHost::checkedOutIndices() const {
+std::vector<int> InProcessHost::checkedOutIndices() const {
     std::vector<int> indices;
     for (const Checkout& checkout : checkedOut)
         indices.push_back(checkout.index);
@@ -94,7 +94,7 @@ std::vector<int> EffectTestHost::checkedOutIndices() const {
 }
 
 // The ANSI suite is the host's own; every other suite (the handle suite) comes from the base with its faults.
-SPErr EffectTestHost::acquireSuite(const char* name, int32_t version, const void** suite) {
+SPErr InProcessHost::acquireSuite(const char* name, int32_t version, const void** suite) {
     current->acquired.emplace_back(name, version);
     if (current->refuseSuites)
         return A_Err_MISSING_SUITE;
@@ -105,23 +105,23 @@ SPErr EffectTestHost::acquireSuite(const char* name, int32_t version, const void
     return current->baseSuites->AcquireSuite(name, version, suite);
 }
 
-SPErr EffectTestHost::releaseSuite(const char* name, int32_t version) {
+SPErr InProcessHost::releaseSuite(const char* name, int32_t version) {
     current->released.emplace_back(name, version);
     if (std::strcmp(name, kPFANSISuite) == 0)
         return A_Err_NONE;
     return current->baseSuites->ReleaseSuite(name, version);
 }
 
-PF_Err EffectTestHost::addParam(PF_ProgPtr, PF_ParamIndex index, PF_ParamDefPtr def) {
+PF_Err InProcessHost::addParam(PF_ProgPtr, PF_ParamIndex index, PF_ParamDefPtr def) {
     current->added.push_back(*def);
     if (index != -1)
         return PF_Err_INVALID_INDEX;
     return static_cast<int>(current->added.size()) == current->addParamFailsAt ? current->addParamError : PF_Err_NONE;
 }
 
-PF_Err EffectTestHost::checkoutParam(PF_ProgPtr effectRef, PF_ParamIndex index, A_long time, A_long timeStep,
-                                     A_u_long timeScale, PF_ParamDef* param) {
-    EffectTestHost& host = *static_cast<EffectTestHost*>(effectRef);
+PF_Err InProcessHost::checkoutParam(PF_ProgPtr effectRef, PF_ParamIndex index, A_long time, A_long timeStep,
+                                    A_u_long timeScale, PF_ParamDef* param) {
+    InProcessHost& host = *static_cast<InProcessHost*>(effectRef);
     host.checkedOut.push_back({index, time, timeStep, timeScale, param});
     const auto failure = host.failingCheckouts.find(index);
     if (failure != host.failingCheckouts.end())
@@ -132,15 +132,15 @@ PF_Err EffectTestHost::checkoutParam(PF_ProgPtr effectRef, PF_ParamIndex index, 
     return PF_Err_NONE;
 }
 
-PF_Err EffectTestHost::checkinParam(PF_ProgPtr effectRef, PF_ParamDef* param) {
-    EffectTestHost& host = *static_cast<EffectTestHost*>(effectRef);
+PF_Err InProcessHost::checkinParam(PF_ProgPtr effectRef, PF_ParamDef* param) {
+    InProcessHost& host = *static_cast<InProcessHost*>(effectRef);
     host.checkedIn.push_back(param->uu.id);
     host.checkedInRecords.push_back(param);
     const auto failure = host.failingCheckins.find(param->uu.id);
     return failure != host.failingCheckins.end() ? failure->second : PF_Err_NONE;
 }
 
-A_long EffectTestHost::formatString(A_char* buffer, const A_char* format, ...) {
+A_long InProcessHost::formatString(A_char* buffer, const A_char* format, ...) {
     va_list arguments;
     va_start(arguments, format);
     const int written = std::vsnprintf(buffer, PF_MAX_EFFECT_MSG_LEN + 1, format, arguments);
@@ -148,7 +148,7 @@ A_long EffectTestHost::formatString(A_char* buffer, const A_char* format, ...) {
     return written;
 }
 
-A_char* EffectTestHost::copyString(A_char* destination, const A_char* source) {
+A_char* InProcessHost::copyString(A_char* destination, const A_char* source) {
     if (current)
         ++current->stringCopies;
     return std::strcpy(destination, source);
