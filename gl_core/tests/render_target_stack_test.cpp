@@ -11,7 +11,6 @@
 #include <glbinding/gl/gl.h>
 
 #include "gl_core/leftover_layers.h"
-#include "gl_core/world_transfer.h"
 #include "render_test_fixture.h"
 
 namespace render_test {
@@ -404,15 +403,7 @@ TEST_F(RenderTargetStackTest, SingleSampleTargetRendersThroughCopyTexImage) {
     EXPECT_EQ(stack.resolveFramebuffer(), 0u);
     ASSERT_TRUE(stack.begin(false, false));
     EXPECT_EQ(static_cast<gl::GLuint>(integer(gl::GL_DRAW_FRAMEBUFFER_BINDING)), stack.outputFramebuffer());
-    std::uint64_t bytesPerPixel = 0;
-    gl::GLenum pixelType = gl::GL_NONE;
-    float multiplier = 0.0f;
-    gl::GLuint texture = core::uploadWorldTexture(core::WorldFormat::argb, input.world(), host.inData(), bytesPerPixel,
-                                                  pixelType, multiplier);
-    pass.draw(texture, multiplier);
-    gl::glDeleteTextures(1, &texture);
-    stack.finish(1.0f);
-    core::readbackWorld(5, 3, output.world(), host.inData(), core::WorldFormat::argb, bytesPerPixel, pixelType);
+    drawAndReadBack(host, pass, input, output);
 
     EXPECT_EQ(output.at(0, 0), (Pixel{255, 1, 1, 1}));
     EXPECT_EQ(output.at(4, 2), (Pixel{255, 40, 50, 60}));

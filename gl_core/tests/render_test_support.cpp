@@ -267,6 +267,10 @@ void renderRoundTrip(FakeHost& host, SamplingPass& pass, TestWorld& input, TestW
     if (!beginTarget(stack)) {
         throw std::runtime_error("the render target's first layer cannot be made");
     }
+    drawAndReadBack(host, pass, input, output);
+}
+
+void drawAndReadBack(FakeHost& host, SamplingPass& pass, TestWorld& input, TestWorld& output) {
     std::uint64_t bytesPerPixel = 0;
     gl::GLenum pixelType = gl::GL_NONE;
     float multiplier = 0.0f;
@@ -274,7 +278,7 @@ void renderRoundTrip(FakeHost& host, SamplingPass& pass, TestWorld& input, TestW
                                                   pixelType, multiplier);
     pass.draw(texture, multiplier);
     gl::glDeleteTextures(1, &texture);
-    stack.finish(1.0f);
+    core::RenderTargetStack::instance().finish(1.0f);
     core::readbackWorld(output.width(), output.height(), output.world(), host.inData(), core::WorldFormat::argb,
                         bytesPerPixel, pixelType);
 }

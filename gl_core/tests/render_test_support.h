@@ -154,8 +154,10 @@ private:
     core::CopyRenderer quad;
 };
 
-// One render road: upload, resize and begin, draw, delete the texture, finish, read back.
+// One render road: resize and begin, then drawAndReadBack.
 void renderRoundTrip(FakeHost& host, SamplingPass& pass, TestWorld& input, TestWorld& output);
+// The road on the stack as it was begun: upload, draw, delete the texture, finish, read back.
+void drawAndReadBack(FakeHost& host, SamplingPass& pass, TestWorld& input, TestWorld& output);
 
 // One integer of GL state (glGetIntegerv); -1 when GL wrote nothing.
 gl::GLint integer(gl::GLenum what);
