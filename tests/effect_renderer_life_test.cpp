@@ -1,16 +1,13 @@
 // The life of the effect's one renderer through its EntryPointFunc, in each effect's unit test program: made
 // at setup, deleted at setdown (without a GL call when the root cannot be made current), none to render with
 // in between, and a new one after the next setup that renders the picture the first one did.
-#include "tests/in_process_host.h"
+#include "tests/in_process_fixture.h"
 
 #include <win32_gl/test_control.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-
-extern "C" PF_Err EntryPointFunc(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[],
-                                 PF_LayerDef* output, void* extra);
 
 namespace effect_test {
 namespace {
@@ -26,23 +23,15 @@ TestWorld gradient(std::int32_t width, std::int32_t height) {
     return world;
 }
 
-class EffectRendererLifeTest : public testing::Test {
+class EffectRendererLifeTest : public InProcessTest {
 protected:
     void SetUp() override {
-        wglMakeCurrent(nullptr, nullptr);
-        win32gl_reset_controls();
+        InProcessTest::SetUp();
+        output = TestWorld(8, 6, 8 * 4, kUnwritten);
         host.setInput(input);
         ASSERT_EQ(send(PF_Cmd_GLOBAL_SETUP), PF_Err_NONE);
     }
-    void TearDown() override {
-        win32gl_reset_controls();
-        send(PF_Cmd_GLOBAL_SETDOWN);
-        wglMakeCurrent(nullptr, nullptr);
-    }
 
-    PF_Err send(PF_Cmd command) {
-        return EntryPointFunc(command, host.inData(), host.outData(), host.params(), output.world(), nullptr);
-    }
     // Renders into an output of unwritten pixels and returns it.
     std::vector<std::uint8_t> render() {
         for (std::int32_t y = 0; y < output.height(); ++y)
@@ -52,9 +41,7 @@ protected:
         return output.bytes();
     }
 
-    InProcessHost host;
     TestWorld input = gradient(8, 6);
-    TestWorld output{8, 6, 8 * 4, kUnwritten};
 };
 
 TEST_F(EffectRendererLifeTest, SetdownDeletesTheRendererAndTheNextSetupMakesOneThatRendersAsBefore) {

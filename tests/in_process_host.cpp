@@ -59,6 +59,10 @@ InProcessHost::InProcessHost() {
 
 InProcessHost::~InProcessHost() { current = nullptr; }
 
+PF_Err InProcessHost::send(PF_Cmd command, PF_LayerDef* output) {
+    return EntryPointFunc(command, &in, &out, params(), output, nullptr);
+}
+
 PF_ParamDef& InProcessHost::record(int index) { return records.at(static_cast<std::size_t>(index)); }
 
 void InProcessHost::setFloat(int index, double value) { record(index).u.fs_d.value = value; }

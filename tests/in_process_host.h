@@ -34,6 +34,8 @@ public:
     PF_InData* inData() { return &in; }
     PF_OutData* outData() { return &out; }
     render_test::FakeHost& base() { return fakeHost; }
+    // Calls the effect's EntryPointFunc as the host does: these records and parameters, `output` the output world.
+    PF_Err send(PF_Cmd command, PF_LayerDef* output);
 
     // Values of the parameters as the host hands them out at check-out.
     PF_ParamDef& record(int index);

@@ -44,6 +44,7 @@ public:
     TestWorld(std::int32_t width, std::int32_t height, std::int32_t rowbytes, Pixel fill = {0, 0, 0, 0});
     // The world record points into the memory, which a move keeps and a copy would not.
     TestWorld(TestWorld&&) = default;
+    TestWorld& operator=(TestWorld&&) = default;
     TestWorld(const TestWorld&) = delete;
     TestWorld& operator=(const TestWorld&) = delete;
 

@@ -6,7 +6,6 @@
 #include <benchmark/benchmark.h>
 
 #include "allocator_policy/allocator_policy.h"
-#include "glide_pack/entry_point.h"
 #include "glide_pack/param_indices.h"
 #include "round_trip_timing.h"
 #include "tests/in_process_host.h"
@@ -66,9 +65,7 @@ void glidePackRender(benchmark::State& state, bool everything) {
     host.setFloat(kParamProgress, 37);
     if (everything)
         turnEverythingOn(host, width, height);
-    const auto send = [&](PF_Cmd command) {
-        return EntryPointFunc(command, host.inData(), host.outData(), host.params(), output.world(), nullptr);
-    };
+    const auto send = [&](PF_Cmd command) { return host.send(command, output.world()); };
     if (send(PF_Cmd_GLOBAL_SETUP) != PF_Err_NONE || send(PF_Cmd_RENDER) != PF_Err_NONE) {
         state.SkipWithError("the effect does not render");
     }

@@ -15,14 +15,13 @@
 #include "gl_core/context_registry.h"
 #include "glide_pack/param_indices.h"
 #include "glide_pack/transition_renderer.h"
-#include "tests/in_process_host.h"
+#include "tests/in_process_fixture.h"
 
 bool effect_test::effectRendererExists() { return Brightloom::GlidePack::transitionRenderer != nullptr; }
 
 namespace Brightloom::GlidePack {
 namespace {
 
-using effect_test::InProcessHost;
 using effect_test::Pixel;
 using effect_test::TestWorld;
 using render_test::LiveGLObjects;
@@ -45,23 +44,14 @@ bool near(const Pixel& a, const Pixel& b) {
     return close(a.alpha, b.alpha) && close(a.red, b.red) && close(a.green, b.green) && close(a.blue, b.blue);
 }
 
-class RenderCommandTest : public testing::Test {
+class RenderCommandTest : public effect_test::InProcessTest {
 protected:
     void SetUp() override {
-        wglMakeCurrent(nullptr, nullptr);
-        win32gl_reset_controls();
-        useCanvas(8, 6);  // first: every command goes out with the output world
+        InProcessTest::SetUp();
+        useCanvas(8, 6);
         ASSERT_EQ(send(PF_Cmd_GLOBAL_SETUP), PF_Err_NONE);
     }
-    void TearDown() override {
-        win32gl_reset_controls();
-        send(PF_Cmd_GLOBAL_SETDOWN);
-        wglMakeCurrent(nullptr, nullptr);
-    }
 
-    PF_Err send(PF_Cmd command) {
-        return EntryPointFunc(command, host.inData(), host.outData(), host.params(), output->world(), nullptr);
-    }
     // The effect's own layer and a target layer of the same size, a fresh output world, the Center in the
     // middle.
     void useCanvas(std::int32_t width, std::int32_t height) {
@@ -73,21 +63,19 @@ protected:
         host.setPoint(kParamCenter, width / 2.0, height / 2.0);
     }
     // An output world of the input's size, every pixel kUnwritten.
-    void freshOutput() {
-        output = std::make_unique<TestWorld>(input->width(), input->height(), input->width() * 4 + 8, kUnwritten);
-    }
+    void freshOutput() { output = TestWorld(input->width(), input->height(), input->width() * 4 + 8, kUnwritten); }
     bool outputIs(const TestWorld& expected) {
-        for (std::int32_t y = 0; y < output->height(); ++y)
-            for (std::int32_t x = 0; x < output->width(); ++x)
-                if (!near(output->at(x, y), expected.at(x, y))) {
-                    ADD_FAILURE() << "at (" << x << ", " << y << "): " << output->at(x, y) << ", expected "
+        for (std::int32_t y = 0; y < output.height(); ++y)
+            for (std::int32_t x = 0; x < output.width(); ++x)
+                if (!near(output.at(x, y), expected.at(x, y))) {
+                    ADD_FAILURE() << "at (" << x << ", " << y << "): " << output.at(x, y) << ", expected "
                                   << expected.at(x, y);
                     return false;
                 }
         return true;
     }
     bool outputIsAll(Pixel pixel) {
-        return outputIs(TestWorld(output->width(), output->height(), output->width() * 4, pixel));
+        return outputIs(TestWorld(output.width(), output.height(), output.width() * 4, pixel));
     }
     // GL objects alive in the calling thread's context of the effect (which sees the shared ones too).
     LiveGLObjects liveObjects() {
@@ -97,15 +85,14 @@ protected:
         return live;
     }
 
-    InProcessHost host;
-    std::unique_ptr<TestWorld> input, target, output;
+    std::unique_ptr<TestWorld> input, target;
 };
 
 TEST_F(RenderCommandTest, ProgressZeroShowsTheEffectsLayerAndOneTheTargetLayer) {
     host.setFloat(kParamProgress, 0);
     EXPECT_EQ(send(PF_Cmd_RENDER), PF_Err_NONE);
     EXPECT_TRUE(outputIs(*input));
-    EXPECT_TRUE(output->paddingUntouched());
+    EXPECT_TRUE(output.paddingUntouched());
     host.setFloat(kParamProgress, 100);
     EXPECT_EQ(send(PF_Cmd_RENDER), PF_Err_NONE);
     EXPECT_TRUE(outputIs(*target));
@@ -184,7 +171,7 @@ TEST_F(RenderCommandTest, TwoSizesInARowEachFillTheirWholeOutput) {
         host.setFloat(kParamProgress, 0);
         EXPECT_EQ(send(PF_Cmd_RENDER), PF_Err_NONE);
         EXPECT_TRUE(outputIs(*input));
-        EXPECT_TRUE(output->paddingUntouched());
+        EXPECT_TRUE(output.paddingUntouched());
     }
 }
 
@@ -212,9 +199,9 @@ TEST_F(RenderCommandTest, RenderWhoseContextCannotBeMadeCurrentFailsWithoutDrawi
 }
 
 TEST_F(RenderCommandTest, MissingRecordsAreRefused) {
-    EXPECT_EQ(EntryPointFunc(PF_Cmd_RENDER, nullptr, host.outData(), host.params(), output->world(), nullptr),
+    EXPECT_EQ(EntryPointFunc(PF_Cmd_RENDER, nullptr, host.outData(), host.params(), output.world(), nullptr),
               PF_Err_BAD_CALLBACK_PARAM);
-    EXPECT_EQ(EntryPointFunc(PF_Cmd_RENDER, host.inData(), host.outData(), nullptr, output->world(), nullptr),
+    EXPECT_EQ(EntryPointFunc(PF_Cmd_RENDER, host.inData(), host.outData(), nullptr, output.world(), nullptr),
               PF_Err_BAD_CALLBACK_PARAM);
     EXPECT_EQ(EntryPointFunc(PF_Cmd_RENDER, host.inData(), host.outData(), host.params(), nullptr, nullptr),
               PF_Err_BAD_CALLBACK_PARAM);

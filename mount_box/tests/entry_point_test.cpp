@@ -5,8 +5,7 @@
 #include "gl_core/tests/gl_error_recorder.h"
 #include "gl_core/tests/gl_test_support.h"
 #include "mount_box/composite_renderer.h"
-#include "mount_box/entry_point.h"
-#include "tests/in_process_host.h"
+#include "tests/in_process_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +20,6 @@ bool effect_test::effectRendererExists() { return Brightloom::MountBox::composit
 namespace {
 
 using Brightloom::MountBox::AEOpenGLContext;
-using effect_test::InProcessHost;
 using effect_test::TestWorld;
 using gl_core_test::CoutCapture;
 using gl_core_test::LiveObjects;
@@ -35,30 +33,19 @@ struct CurrentPair {
 };
 CurrentPair current() { return {wglGetCurrentContext(), wglGetCurrentDC()}; }
 
-class EntryPointTest : public ::testing::Test {
+// Renders on a small canvas: the effect's own layer of the output's size, 4 x 4.
+class EntryPointTest : public effect_test::InProcessTest {
 protected:
     void SetUp() override {
-        wglMakeCurrent(nullptr, nullptr);
-        win32gl_reset_controls();
+        InProcessTest::SetUp();
         host.setInput(canvas);
         // What the host's parameter setup did is not the test's.
         host.acquired.clear();
         host.released.clear();
         host.added.clear();
     }
-    void TearDown() override {
-        call(PF_Cmd_GLOBAL_SETDOWN);
-        wglMakeCurrent(nullptr, nullptr);
-        win32gl_reset_controls();
-    }
 
-    PF_Err call(PF_Cmd cmd) {
-        return EntryPointFunc(cmd, host.inData(), host.outData(), host.params(), output.world(), nullptr);
-    }
-
-    InProcessHost host;
-    TestWorld canvas{4, 4, 4 * 4};  // a small canvas for renders: the effect's own layer and the output
-    TestWorld output{4, 4, 4 * 4};
+    TestWorld canvas{4, 4, 4 * 4};
 };
 
 // A GL context of the "host", made and then left current on no thread.
@@ -93,7 +80,7 @@ TEST_P(GlobalCommandsTest, SetupMakesTheRootAndSetdownReleasesEveryContextLeavin
     std::string banner;
     {
         CoutCapture capture;
-        EXPECT_EQ(call(PF_Cmd_GLOBAL_SETUP), PF_Err_NONE);
+        EXPECT_EQ(send(PF_Cmd_GLOBAL_SETUP), PF_Err_NONE);
         banner = capture.text();
     }
     EXPECT_EQ(host.outData()->my_version, 0x80001u);
@@ -105,10 +92,10 @@ TEST_P(GlobalCommandsTest, SetupMakesTheRootAndSetdownReleasesEveryContextLeavin
 
     // Two rendering threads add their contexts; setdown takes them all.
     for (int i = 0; i < 2; ++i)
-        std::thread([&] { EXPECT_EQ(call(PF_Cmd_RENDER), PF_Err_NONE); }).join();
+        std::thread([&] { EXPECT_EQ(send(PF_Cmd_RENDER), PF_Err_NONE); }).join();
     EXPECT_EQ(LiveObjects::now().glContexts, before.glContexts + 3);
 
-    EXPECT_EQ(call(PF_Cmd_GLOBAL_SETDOWN), PF_Err_NONE);
+    EXPECT_EQ(send(PF_Cmd_GLOBAL_SETDOWN), PF_Err_NONE);
     EXPECT_EQ(LiveObjects::now(), before);
     EXPECT_TRUE(current() == hosts);
 }
@@ -121,20 +108,20 @@ TEST_P(GlobalCommandsTest, SetupWhoseRootFailsWritesVersionReturnsAnErrorAndLeav
         std::memset(host.outData(), 0xA5, sizeof *host.outData());
         win32gl_fail_call(function, 1);
 
-        EXPECT_EQ(call(PF_Cmd_GLOBAL_SETUP), PF_Err_INTERNAL_STRUCT_DAMAGED);
+        EXPECT_EQ(send(PF_Cmd_GLOBAL_SETUP), PF_Err_INTERNAL_STRUCT_DAMAGED);
         EXPECT_EQ(host.outData()->my_version, 0x80001u);
         EXPECT_EQ(host.outData()->out_flags, 0u);
         EXPECT_EQ(host.outData()->out_flags2, 0u);
         EXPECT_EQ(LiveObjects::now(), before);
         EXPECT_TRUE(current() == hosts);
-        EXPECT_EQ(call(PF_Cmd_RENDER), PF_Err_INTERNAL_STRUCT_DAMAGED) << "no root was made";
+        EXPECT_EQ(send(PF_Cmd_RENDER), PF_Err_INTERNAL_STRUCT_DAMAGED) << "no root was made";
         win32gl_reset_controls();
     }
 }
 
 TEST_P(GlobalCommandsTest, SetdownWithoutRootReturnsNoErrorAndTouchesNoContext) {
     const CurrentPair hosts = current();
-    EXPECT_EQ(call(PF_Cmd_GLOBAL_SETDOWN), PF_Err_NONE);
+    EXPECT_EQ(send(PF_Cmd_GLOBAL_SETDOWN), PF_Err_NONE);
     EXPECT_EQ(win32gl_call_count("wglMakeCurrent"), 0);
     EXPECT_EQ(win32gl_call_count("wglDeleteContext"), 0);
     EXPECT_TRUE(current() == hosts);
@@ -142,7 +129,7 @@ TEST_P(GlobalCommandsTest, SetdownWithoutRootReturnsNoErrorAndTouchesNoContext) 
 
 TEST_P(GlobalCommandsTest, RenderWithoutRootFailsWithoutTouchingGL) {
     const CurrentPair hosts = current();
-    EXPECT_EQ(call(PF_Cmd_RENDER), PF_Err_INTERNAL_STRUCT_DAMAGED);
+    EXPECT_EQ(send(PF_Cmd_RENDER), PF_Err_INTERNAL_STRUCT_DAMAGED);
     EXPECT_EQ(win32gl_call_count("wglMakeCurrent"), 0);
     EXPECT_EQ(win32gl_call_count("RegisterClassExA"), 0);
     EXPECT_TRUE(current() == hosts);
@@ -154,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(HostContext, GlobalCommandsTest, ::testing::Bool(),
                          });
 
 TEST_F(EntryPointTest, RenderMakesOneContextPerThreadAndPutsBackTheHostsContext) {
-    ASSERT_EQ(call(PF_Cmd_GLOBAL_SETUP), PF_Err_NONE);
+    ASSERT_EQ(send(PF_Cmd_GLOBAL_SETUP), PF_Err_NONE);
     auto hostContext = makeHostContext();
     const LiveObjects before = LiveObjects::now();
 
@@ -174,7 +161,7 @@ TEST_F(EntryPointTest, RenderMakesOneContextPerThreadAndPutsBackTheHostsContext)
             const CurrentPair hosts = current();
             CoutCapture capture;
             const int makeCurrentBefore = win32gl_call_count("wglMakeCurrent");
-            EXPECT_EQ(call(PF_Cmd_RENDER), PF_Err_NONE);
+            EXPECT_EQ(send(PF_Cmd_RENDER), PF_Err_NONE);
             EXPECT_EQ(occurrences(capture.text(), "OpenGL Version:"), render == 0 ? 1 : 0);
             EXPECT_TRUE(current() == hosts);
             // A later render makes the thread's context current, then puts the host's back.
@@ -191,28 +178,28 @@ TEST_F(EntryPointTest, RenderMakesOneContextPerThreadAndPutsBackTheHostsContext)
 // Every GL call of a render succeeds: on a thread's first render (its context made during the render) and
 // on a later one.
 TEST_F(EntryPointTest, RendersRaiseNoGLError) {
-    ASSERT_EQ(call(PF_Cmd_GLOBAL_SETUP), PF_Err_NONE);
+    ASSERT_EQ(send(PF_Cmd_GLOBAL_SETUP), PF_Err_NONE);
     gl_core_test::GLErrorRecorder recorder;  // the root, made by the setup, is glbinding's context here
     Worker worker;
     worker.run([&] {
-        EXPECT_EQ(call(PF_Cmd_RENDER), PF_Err_NONE);
-        EXPECT_EQ(call(PF_Cmd_RENDER), PF_Err_NONE);
+        EXPECT_EQ(send(PF_Cmd_RENDER), PF_Err_NONE);
+        EXPECT_EQ(send(PF_Cmd_RENDER), PF_Err_NONE);
         wglMakeCurrent(nullptr, nullptr);
     });
     EXPECT_TRUE(recorder.errors().empty()) << recorder.summary();
 }
 
 TEST_F(EntryPointTest, RenderWhoseContextCannotBeMadeFailsRestoresAndLaterRecovers) {
-    ASSERT_EQ(call(PF_Cmd_GLOBAL_SETUP), PF_Err_NONE);
+    ASSERT_EQ(send(PF_Cmd_GLOBAL_SETUP), PF_Err_NONE);
     auto hostContext = makeHostContext();
     Worker worker;
     worker.run([&] {
         EXPECT_TRUE(hostContext->makeCurrent());
         const CurrentPair hosts = current();
         win32gl_fail_call("wglCreateContextAttribsARB", 1);
-        EXPECT_EQ(call(PF_Cmd_RENDER), PF_Err_INTERNAL_STRUCT_DAMAGED);
+        EXPECT_EQ(send(PF_Cmd_RENDER), PF_Err_INTERNAL_STRUCT_DAMAGED);
         EXPECT_TRUE(current() == hosts);
-        EXPECT_EQ(call(PF_Cmd_RENDER), PF_Err_NONE);
+        EXPECT_EQ(send(PF_Cmd_RENDER), PF_Err_NONE);
         EXPECT_TRUE(current() == hosts);
         wglMakeCurrent(nullptr, nullptr);
     });
@@ -222,18 +209,18 @@ TEST_F(EntryPointTest, SetupAfterSetdownMakesTheEffectWorkAgain) {
     const LiveObjects before = LiveObjects::now();
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
-        ASSERT_EQ(call(PF_Cmd_GLOBAL_SETUP), PF_Err_NONE);
-        std::thread([&] { EXPECT_EQ(call(PF_Cmd_RENDER), PF_Err_NONE); }).join();
-        EXPECT_EQ(call(PF_Cmd_RENDER), PF_Err_NONE);
+        ASSERT_EQ(send(PF_Cmd_GLOBAL_SETUP), PF_Err_NONE);
+        std::thread([&] { EXPECT_EQ(send(PF_Cmd_RENDER), PF_Err_NONE); }).join();
+        EXPECT_EQ(send(PF_Cmd_RENDER), PF_Err_NONE);
         EXPECT_EQ(LiveObjects::now().glContexts, before.glContexts + 3);
-        ASSERT_EQ(call(PF_Cmd_GLOBAL_SETDOWN), PF_Err_NONE);
+        ASSERT_EQ(send(PF_Cmd_GLOBAL_SETDOWN), PF_Err_NONE);
         EXPECT_EQ(LiveObjects::now(), before);
-        EXPECT_EQ(call(PF_Cmd_RENDER), PF_Err_INTERNAL_STRUCT_DAMAGED) << "no root after setdown";
+        EXPECT_EQ(send(PF_Cmd_RENDER), PF_Err_INTERNAL_STRUCT_DAMAGED) << "no root after setdown";
     }
 }
 
 TEST_F(EntryPointTest, RendersOnSeveralThreadsAtOnceAllSucceed) {
-    ASSERT_EQ(call(PF_Cmd_GLOBAL_SETUP), PF_Err_NONE);
+    ASSERT_EQ(send(PF_Cmd_GLOBAL_SETUP), PF_Err_NONE);
     const LiveObjects before = LiveObjects::now();
     constexpr int kThreads = 4, kRenders = 3;
     std::vector<std::thread> threads;
@@ -241,7 +228,7 @@ TEST_F(EntryPointTest, RendersOnSeveralThreadsAtOnceAllSucceed) {
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&, t] {
             for (int r = 0; r < kRenders; ++r)
-                failures[t] += call(PF_Cmd_RENDER) != PF_Err_NONE;
+                failures[t] += send(PF_Cmd_RENDER) != PF_Err_NONE;
             if (wglGetCurrentContext())
                 ++failures[t];  // the guard released the effect's context
         });
