@@ -1,6 +1,7 @@
-// Reads the parameters of the frame being rendered into the effect's renderer. Each typed reader checks one
-// parameter out at in_data's time, converts it when its type is the reader's, checks it in again and says
-// whether it wrote its destination; a failed check-out or another type leaves the destination as it was.
+// Reads the parameters of the frame being rendered into the render's copy of the renderer's values, and
+// uploads the target layer into a texture of its own. Each typed reader checks one parameter out at in_data's
+// time, converts it when its type is the reader's, checks it in again and says whether it wrote its
+// destination; a failed check-out or another type leaves the destination as it was.
 #pragma once
 
 #include "glide_pack/transition_renderer.h"
@@ -32,9 +33,10 @@ bool readPointParam(PF_InData* in_data, PF_ParamIndex index, Vec2& point);
 // check-in.
 bool readLayerParam(PF_InData* in_data, PF_ParamIndex index, gl::GLuint& texture);
 
-// Every parameter into `values`, whatever each read reports; a value that cannot be read keeps what `values`
-// held. The target layer's field is cleared first, so that a failed check-out leaves texture 0 rather than a
-// name an earlier render deleted. Needs the render's GL context current.
+// Every parameter into `values` (the render's copy; the renderer takes it after the reads), whatever each read
+// reports; a value that cannot be read keeps what `values` held. The target layer is uploaded into a new
+// texture in targetTexture, which the caller deletes; the field is cleared first, so that a failed check-out
+// leaves texture 0 rather than a name an earlier render deleted. Needs the render's GL context current.
 void ReadParams(TransitionParameters& values, PF_InData* in_data);
 
 }  // namespace Brightloom::GlidePack

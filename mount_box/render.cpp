@@ -36,8 +36,6 @@ PF_Err Render(PF_InData* in_data, PF_ParamDef* params[], PF_LayerDef* output) {
     const Size canvas{static_cast<double>(width), static_cast<double>(height)};
     if (const std::optional<PF_Err> result = earlyRenderResult(width, height))
         return *result;
-    // A target the driver cannot make fails the render too, instead of giving an empty image; so does GL
-    // running out of memory later (the uploads and the read-back throw GLOutOfMemory).
     RenderTargetStack& stack = RenderTargetStack::instance();
 
     // The 8-bit transfer's values.
@@ -61,6 +59,8 @@ PF_Err Render(PF_InData* in_data, PF_ParamDef* params[], PF_LayerDef* output) {
         err = paramsErr;
 
     const LeftoverLayers leftoverLayers;  // a render cut short drops its layers in its own context
+    // A target the driver cannot make fails the render, instead of giving an empty image; so does GL running
+    // out of memory in the uploads above or the read-back below (they throw GLOutOfMemory).
     if (!stack.resize(width, height))
         return PF_Err_OUT_OF_MEMORY;
     if (!stack.begin())
