@@ -23,9 +23,7 @@ inline void expectDamagedCopiesRefused(const std::string& deliverable, const std
     const std::string finalizeName =
         "dynamic symbol " + std::to_string((finalize - whole.table(Testing::kDynamicSymbols)) / 24);
     constexpr std::uint64_t kFar = std::uint64_t(1) << 40;
-    const auto loseTag = [](Testing::DynamicTag tag) {
-        return [tag](ModuleImage& m) { m.put(m.dynamicTagAt(tag), Testing::kDynamicUnknown, 8); };
-    };
+    const auto loseTag = [](Testing::DynamicTag tag) { return [tag](ModuleImage& m) { m.loseDynamic(tag); }; };
     struct Case {
         const char* name;
         std::function<void(ModuleImage&)> apply;

@@ -60,6 +60,8 @@ public:
     std::uint64_t dynamicValueAt(DynamicTag tag) const;
     // Where the first dynamic entry with this tag sits; its tag is the 8 bytes there.
     std::uint64_t dynamicTagAt(DynamicTag tag) const { return dynamicValueAt(tag) - 8; }
+    // Damages the tag of the first dynamic entry with this tag into one that nobody knows: the entry is lost.
+    void loseDynamic(DynamicTag tag) { put(dynamicTagAt(tag), kDynamicUnknown, 8); }
     // Where the dynamic entries begin and end (the end of the dynamic segment's file bytes).
     std::uint64_t dynamicBegin() const;
     std::uint64_t dynamicEnd() const;

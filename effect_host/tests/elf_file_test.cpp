@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
 
@@ -468,22 +469,20 @@ TEST(ElfFile, RefusesDamageWhereTheSystemLoaderReadsWithOneClearError) {
          [&](Image& m) { m.put(m.table(kDynamicVersionNeeds) + 12, 0x7fff0000, 4); },
          "the needed versions (DT_VERNEED) lie outside the loadable segments"},
         {"version table's tag lost, the versions still named",
-         [&](Image& m) { m.put(m.dynamicTagAt(kDynamicVersionOfSymbols), kDynamicUnknown, 8); },
+         [](Image& m) { m.loseDynamic(kDynamicVersionOfSymbols); },
          "the dynamic section gives no version of each symbol (DT_VERSYM), though it names versions"},
-        {"PLT relocations' tag lost, their size and kind still given",
-         [&](Image& m) { m.put(m.dynamicTagAt(kDynamicJmpRel), kDynamicUnknown, 8); },
+        {"PLT relocations' tag lost, their size and kind still given", [](Image& m) { m.loseDynamic(kDynamicJmpRel); },
          "the dynamic section gives the size of the PLT relocations (DT_JMPREL) but not their address"},
         {"PLT relocations' tag and size lost, their kind still given",
          [&](Image& m) {
-             m.put(m.dynamicTagAt(kDynamicJmpRel), kDynamicUnknown, 8);
-             m.put(m.dynamicTagAt(kDynamicPltRelSize), kDynamicUnknown, 8);
+             m.loseDynamic(kDynamicJmpRel);
+             m.loseDynamic(kDynamicPltRelSize);
          },
          "the dynamic section gives the kind of the PLT relocations (DT_JMPREL) but not their address"},
         {"initialisation functions' tag lost, their size still given",
-         [&](Image& m) { m.put(m.dynamicTagAt(kDynamicInitArray), kDynamicUnknown, 8); },
+         [](Image& m) { m.loseDynamic(kDynamicInitArray); },
          "the dynamic section gives the size of the initialisation functions (DT_INIT_ARRAY) but not their address"},
-        {"finalisation functions' tag lost, their size still given",
-         [&](Image& m) { m.put(m.dynamicTagAt(kDynamicFiniArray), kDynamicUnknown, 8); },
+        {"finalisation functions' tag lost, their size still given", [](Image& m) { m.loseDynamic(kDynamicFiniArray); },
          "the dynamic section gives the size of the finalisation functions (DT_FINI_ARRAY) but not their address"},
         {"string table size past the file",
          [&](Image& m) { m.put(m.dynamicValueAt(kDynamicStringsSize), 0x7fffffff, 8); },
@@ -584,6 +583,9 @@ TEST(ElfFile, RefusesDamagedSegmentsWithOneClearError) {
              " bytes aligned to 1099511627776 for each thread"},
         {"thread-local data of the most the host allows",
          [&](Image& m) { m.put(tls + kSegmentMemorySize, ElfFile::kMaxThreadLocalBytes - alignment, 8); }, ""},
+        {"thread-local data of a byte more",
+         [&](Image& m) { m.put(tls + kSegmentMemorySize, ElfFile::kMaxThreadLocalBytes - alignment + 1, 8); },
+         "more than the 1 GiB that the host allows"},
         {"thread-local data aligned to 24", [&](Image& m) { m.put(tls + kSegmentAlignment, 24, 8); },
          "the thread-local data (PT_TLS) asks for an alignment of 24, not a power of two"},
         {"thread-local data without alignment", [&](Image& m) { m.put(tls + kSegmentAlignment, 0, 8); }, ""},
@@ -757,13 +759,25 @@ TEST(ElfFile, RefusesACutModuleWithoutSectionsWhenTheCutReachesItsSegments) {
     }
 }
 
+// Each with its sentence, and none waits: a pipe with no writer is not opened for a read that would block.
 TEST(ElfFile, NamesTheFileItCannotRead) {
-    for (const char* path : {"/nonexistent/module.so", "/"}) {
+    const Testing::ScratchFolder folder;
+    const std::string empty = folder.file("empty.so");
+    std::ofstream{empty};
+    const std::string pipe = folder.file("pipe.so");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const std::pair<std::string, const char*> cases[] = {
+        {"/nonexistent/module.so", "No such file or directory"},
+        {"/", "not a regular file"},
+        {pipe, "not a regular file"},
+        {empty, "not an ELF file"},  // nothing to map
+    };
+    for (const auto& [path, problem] : cases) {
         try {
             ElfFile::read(path);
             ADD_FAILURE() << path << ": accepted";
         } catch (const HostError& error) {
-            EXPECT_EQ(std::string(error.what()).rfind(std::string(path) + ": ", 0), 0u) << error.what();
+            EXPECT_EQ(std::string(error.what()), path + ": " + problem);
         }
     }
 }
