@@ -1,12 +1,12 @@
 // What the system loader reads through a module's dynamic segment, checked before dlopen: the tables it
 // follows (strings, symbols, their hash tables, versions, relocations, the functions it calls) must lie in
-// the file's loadable segments, their counts must stay within them, and every relocation must write into
-// the module's own writable memory. The loader trusts all of it: a damaged count or address there ends in
-// one of its assertions or a crash instead of an error that the host could report.
+// the file's loadable segments, their counts must stay within them, a table's size and kind come with the
+// table, every relocation must write into the module's own writable memory, and an import that one binds
+// must be one that the loader looks up. The loader trusts all of it: a damaged count, address or tag there
+// ends in one of its assertions or a crash instead of an error that the host could report.
 #include "effect_host/elf_file.h"
 
 #include <algorithm>
-#include <charconv>
 #include <map>
 #include <optional>
 #include <set>
@@ -70,11 +70,13 @@ constexpr std::uint64_t kVersionNeedAuxSize = 16;
 constexpr std::uint64_t kVersionDefinitionSize = 20;
 constexpr std::uint64_t kVersionDefinitionAuxSize = 8;
 constexpr std::uint64_t kVersionIndexMask = 0x7fff;
-constexpr std::uint64_t kSymbolFunction = 2;
+constexpr std::uint64_t kBindingLocal = 0;
+constexpr std::uint64_t kVisibilityDefault = 0;
 constexpr std::uint64_t kSymbolThreadLocal = 6;
 constexpr std::uint64_t kSymbolIndirectFunction = 10;  // STT_GNU_IFUNC: the loader calls it to resolve it
 constexpr std::uint64_t kSectionAbsolute = 0xfff1;
 
+constexpr std::uint64_t kRelocationNone = 0;  // R_X86_64_NONE, R_AARCH64_NONE: done without a look at anything
 #if defined(__x86_64__) || defined(_M_X64)
 constexpr std::uint64_t kRelocationRelative = 8;           // R_X86_64_RELATIVE
 constexpr std::uint64_t kRelocationIndirectRelative = 37;  // R_X86_64_IRELATIVE
@@ -82,12 +84,6 @@ constexpr std::uint64_t kRelocationIndirectRelative = 37;  // R_X86_64_IRELATIVE
 constexpr std::uint64_t kRelocationRelative = 1027;          // R_AARCH64_RELATIVE
 constexpr std::uint64_t kRelocationIndirectRelative = 1032;  // R_AARCH64_IRELATIVE
 #endif
-
-std::string hex(std::uint64_t value) {
-    char digits[16];
-    const auto written = std::to_chars(digits, digits + sizeof digits, value, 16);
-    return "0x" + std::string(digits, written.ptr);
-}
 
 bool powerOfTwo(std::uint64_t value) { return value != 0 && (value & (value - 1)) == 0; }
 
@@ -114,6 +110,7 @@ public:
     void check(const Segment& dynamic) {
         readEntries(dynamic);
         checkEntrySizes();
+        checkTablesOfSizes();
         checkStrings();
         checkVersions();
         checkHashTables();
@@ -158,23 +155,17 @@ private:
         return std::nullopt;
     }
 
-    std::uint64_t fileOffset(std::uint64_t address, std::uint64_t size, const std::string& what) const {
+    // `lie` agrees with `what`: "lies" for one thing, "lie" for several.
+    std::uint64_t fileOffset(std::uint64_t address, std::uint64_t size, const std::string& what,
+                             const char* lie = "lies") const {
         const auto offset = findFileOffset(address, size);
         if (!offset)
-            fail(what + " lies outside the loadable segments");
+            fail(what + " " + lie + " outside the loadable segments");
         return *offset;
     }
 
-    // [address, address + size) lies in the memory of one loadable segment that has all of `flags`.
     bool mapped(std::uint64_t address, std::uint64_t size, std::uint32_t flags) const {
-        for (const Segment& load : loads_) {
-            if (address < load.address || (load.flags & flags) != flags)
-                continue;
-            const std::uint64_t start = address - load.address;
-            if (start <= load.memorySize && size <= load.memorySize - start)
-                return true;
-        }
-        return false;
+        return holds(loads_, address, size, flags);
     }
 
     void requireCode(std::uint64_t address, const std::string& what) const {
@@ -208,10 +199,33 @@ private:
             fail("dynamic symbols of " + std::to_string(*symbolEntry) + " bytes, expected 24");
         if (value(kTagRela) && required(kTagRelaEntry, "size of a relocation (DT_RELAENT)") != kRelaSize)
             fail("relocations of " + std::to_string(*value(kTagRelaEntry)) + " bytes, expected 24");
-        if (value(kTagJmpRel) && required(kTagPltRel, "kind of the PLT relocations (DT_PLTREL)") != kTagRela)
+        // Without their kind, the loader leaves the PLT relocations undone.
+        if (value(kTagJmpRel))
+            required(kTagPltRel, "kind of the PLT relocations (DT_PLTREL)");
+        if (value(kTagPltRel) && *value(kTagPltRel) != kTagRela)
             fail("PLT relocations of kind " + std::to_string(*value(kTagPltRel)) + ", expected RELA (7)");
         if (value(kTagRelr) && required(kTagRelrEntry, "size of a relative relocation (DT_RELRENT)") != kWordSize)
             fail("relative relocations of " + std::to_string(*value(kTagRelrEntry)) + " bytes, expected 8");
+    }
+
+    // The loader reads a table's size (or kind) only when the table's address is given: a size without its
+    // table is one whose address was lost, and the loader would silently skip the table (the relocations,
+    // the functions it calls), or read the PLT relocations from nowhere when it knows their kind.
+    void checkTablesOfSizes() const {
+        const std::tuple<std::uint64_t, const char*, std::uint64_t, const char*> sizes[] = {
+            {kTagRelaSize, "size", kTagRela, "the dynamic relocations (DT_RELA)"},
+            {kTagPltRelSize, "size", kTagJmpRel, "the PLT relocations (DT_JMPREL)"},
+            {kTagPltRel, "kind", kTagJmpRel, "the PLT relocations (DT_JMPREL)"},
+            {kTagRelrSize, "size", kTagRelr, "the relative relocations (DT_RELR)"},
+            {kTagInitArraySize, "size", kTagInitArray, "the initialisation functions (DT_INIT_ARRAY)"},
+            {kTagFiniArraySize, "size", kTagFiniArray, "the finalisation functions (DT_FINI_ARRAY)"},
+        };
+        for (const auto& [sizeTag, aspect, tableTag, what] : sizes) {
+            const auto size = value(sizeTag);
+            const bool given = size && (*size != 0 || sizeTag == kTagPltRel);
+            if (given && !value(tableTag))
+                fail(std::string("the dynamic section gives the ") + aspect + " of " + what + " but not their address");
+        }
     }
 
     // Every string that the loader reads starts inside the table, and the table ends with a zero byte, so
@@ -220,7 +234,7 @@ private:
         const std::uint64_t address = required(kTagStrings, "string table (DT_STRTAB)");
         stringsSize_ = required(kTagStringsSize, "size of the string table (DT_STRSZ)");
         const std::uint64_t at = fileOffset(address, stringsSize_, "the dynamic string table");
-        if (stringsSize_ == 0 || file_.bytes_[at + stringsSize_ - 1] != 0)
+        if (stringsSize_ == 0 || file_.byte(at + stringsSize_ - 1) != 0)
             fail("the dynamic string table does not end with a zero byte");
         for (const auto& [tag, offset] : entries_) {
             if (namesString(tag))
@@ -235,10 +249,10 @@ private:
         if (const auto needs = value(kTagVersionNeeds)) {
             const std::string what = "the needed versions (DT_VERNEED)";
             for (std::uint64_t need = *needs;;) {
-                const std::uint64_t at = fileOffset(need, kVersionNeedSize, what);
+                const std::uint64_t at = fileOffset(need, kVersionNeedSize, what, "lie");
                 requireString(file_.read32(at + 4), "a library name of " + what);
                 for (std::uint64_t aux = need + file_.read32(at + 8);;) {
-                    const std::uint64_t auxAt = fileOffset(aux, kVersionNeedAuxSize, what);
+                    const std::uint64_t auxAt = fileOffset(aux, kVersionNeedAuxSize, what, "lie");
                     highestVersion_ = std::max(highestVersion_, file_.read16(auxAt + 6) & kVersionIndexMask);
                     requireString(file_.read32(auxAt + 8), "a version name of " + what);
                     if (file_.read32(auxAt + 12) == 0)
@@ -253,24 +267,29 @@ private:
         if (const auto definitions = value(kTagVersionDefinitions)) {
             const std::string what = "the defined versions (DT_VERDEF)";
             for (std::uint64_t definition = *definitions;;) {
-                const std::uint64_t at = fileOffset(definition, kVersionDefinitionSize, what);
+                const std::uint64_t at = fileOffset(definition, kVersionDefinitionSize, what, "lie");
                 highestVersion_ = std::max(highestVersion_, file_.read16(at + 4) & kVersionIndexMask);
                 const std::uint64_t aux =
-                    fileOffset(definition + file_.read32(at + 12), kVersionDefinitionAuxSize, what);
+                    fileOffset(definition + file_.read32(at + 12), kVersionDefinitionAuxSize, what, "lie");
                 requireString(file_.read32(aux), "a version name of " + what);
                 if (file_.read32(at + 16) == 0)
                     break;
                 definition += file_.read32(at + 16);
             }
         }
+        // The loader then reads each symbol's version from the version table, without asking for it.
+        if (highestVersion_ > 0)
+            required(kTagVersionOfSymbols, "version of each symbol (DT_VERSYM), though it names versions");
     }
 
     // A symbol that the loader reads, because a hash table's chain or a relocation leads it there: the
     // entry, its name, its version, and where it lies when the module defines it (the loader calls an
-    // indirect function's resolver, and the module's code calls what it binds to). Nothing tells the loader
-    // how many symbols there are, so each one is checked where it is. `through` says what led there.
+    // indirect function's resolver). Nothing tells the loader how many symbols there are, so each one is
+    // checked where it is. `through` says what led there; `lookedUp` says that the loader binds it (a
+    // relocation names it), so an import must be one that the loader looks up: it takes a local or hidden
+    // one as the module's own, at the module's start.
     template <class Through>
-    void checkSymbol(std::uint64_t index, Through through) const {
+    void checkSymbol(std::uint64_t index, Through through, bool lookedUp = false) const {
         const std::string symbol = "dynamic symbol " + std::to_string(index);
         const auto at =
             findFileOffset(required(kTagSymbols, "symbol table (DT_SYMTAB)") + index * kSymbolSize, kSymbolSize);
@@ -281,15 +300,20 @@ private:
         // What the module defines is taken at the module's address plus the symbol's value, but for absolute
         // symbols and thread-local ones (an offset in the thread's block).
         const std::uint64_t section = file_.read16(*at + 6);
-        const std::uint64_t type = file_.bytes_[*at + 4] & 0xf;
+        const std::uint64_t binding = file_.byte(*at + 4) >> 4;
+        const std::uint64_t type = file_.byte(*at + 4) & 0xf;
+        const std::uint64_t visibility = file_.byte(*at + 5) & 0x3;
         const std::uint64_t address = file_.read64(*at + 8);
         if (section != 0 && section != kSectionAbsolute && type != kSymbolThreadLocal) {
-            if ((type == kSymbolFunction || type == kSymbolIndirectFunction) && !mapped(address, 1, kSegmentExecutable))
-                fail(symbol + ", a function, lies at " + hex(address) + ", outside the module's code (" + through() +
-                     ")");
+            if (type == kSymbolIndirectFunction && !mapped(address, 1, kSegmentExecutable))
+                fail(symbol + ", an indirect function, has its resolver at " + hex(address) +
+                     ", outside the module's code (" + through() + ")");
             if (!mapped(address, 0, 0))
                 fail(symbol + " lies at " + hex(address) + ", outside the module's memory (" + through() + ")");
         }
+        if (lookedUp && index != 0 && section == 0 && (binding == kBindingLocal || visibility != kVisibilityDefault))
+            fail(symbol + " is imported, but " + (binding == kBindingLocal ? "local" : "not of default visibility") +
+                 ": the loader would take the module's start for it (" + through() + ")");
         if (const auto versions = value(kTagVersionOfSymbols)) {
             const auto versionAt = findFileOffset(*versions + index * 2, 2);
             if (!versionAt)
@@ -438,7 +462,7 @@ private:
         const std::uint64_t size = required(sizeTag, "size of " + what);
         if (size % kRelaSize != 0)
             fail(what + " take " + std::to_string(size) + " bytes, not a whole number of entries");
-        const std::uint64_t at = fileOffset(*address, size, what);
+        const std::uint64_t at = fileOffset(*address, size, what, "lie");
         for (std::uint64_t i = 0; i < size / kRelaSize; ++i) {
             const std::uint64_t entry = at + i * kRelaSize;
             const std::uint64_t offset = file_.read64(entry);
@@ -451,7 +475,9 @@ private:
             if (i < leadingRelative && type != kRelocationRelative)
                 fail(which() + " is not relative, though the dynamic section counts it among the relative ones");
             if (i >= leadingRelative)
-                checkSymbol(file_.read32(entry + 12), [&] { return which() + " names it"; });
+                checkSymbol(
+                    file_.read32(entry + 12), [&] { return which() + " names it"; },
+                    type != kRelocationRelative && type != kRelocationNone);
             if (type == kRelocationIndirectRelative)
                 requireCode(addend, "the resolver of " + which());
             if (functionListHolding(offset)) {
@@ -472,7 +498,7 @@ private:
         const std::uint64_t size = required(kTagRelrSize, "size of " + what);
         if (size % kWordSize != 0)
             fail(what + " take " + std::to_string(size) + " bytes, not a whole number of entries");
-        const std::uint64_t at = fileOffset(*address, size, what);
+        const std::uint64_t at = fileOffset(*address, size, what, "lie");
         std::optional<std::uint64_t> next;
         for (std::uint64_t i = 0; i < size / kWordSize; ++i) {
             const std::uint64_t entry = file_.read64(at + i * kWordSize);

@@ -1,10 +1,12 @@
 #include "effect_host/elf_file.h"
 
 #include "effect_host/host_error.h"
+#include "effect_host/mapped_file.h"
 
+#include <unistd.h>
+
+#include <charconv>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 
 namespace Brightloom::EffectHost {
 
@@ -41,55 +43,49 @@ constexpr std::uint64_t kCurrentVersion = 1;
 constexpr std::uint64_t kSharedObject = 3;  // ET_DYN
 constexpr std::uint32_t kSegmentLoad = 1;
 constexpr std::uint32_t kSegmentDynamic = 2;
+constexpr std::uint32_t kSegmentThreadLocal = 7;
 constexpr std::uint32_t kSectionTypeNoBits = 8;
 constexpr std::uint32_t kSectionTypeDynamicSymbols = 11;
+constexpr std::uint64_t kLastAddress = ~std::uint64_t(0);
 constexpr std::uint64_t kExtendedIndex = 0xffff;
 constexpr std::uint64_t kFirstReservedIndex = 0xff00;  // SHN_LORESERVE: absolute, common, extended, ...
 
 constexpr std::uint8_t kBindingGlobal = 1;
 constexpr std::uint8_t kBindingWeak = 2;
+constexpr std::uint8_t kTypeNone = 0;
 constexpr std::uint8_t kTypeFunction = 2;
+constexpr std::uint8_t kTypeIndirectFunction = 10;
 constexpr std::uint8_t kVisibilityDefault = 0;
 constexpr std::uint8_t kVisibilityProtected = 3;
 
-}  // namespace
-
-ElfFile ElfFile::read(const std::string& path) {
-    std::error_code error;
-    const auto status = std::filesystem::status(path, error);
-    if (error)
-        throw HostError(path + ": " + error.message());
-    if (!std::filesystem::is_regular_file(status))
-        throw HostError(path + ": not a regular file");
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in)
-        throw HostError(path + ": cannot be opened for reading");
-    const std::streamoff length = in.tellg();
-    if (length < 0 || std::uint64_t(length) > kMaxFileBytes)
-        throw HostError(path + ": file too large to inspect");
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
-    in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), length))
-        throw HostError(path + ": cannot be read");
-    return ElfFile(std::move(bytes), path);
+// Bytes held in memory, where the vector put them.
+FileBytes held(std::vector<std::uint8_t> bytes) {
+    auto owned = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
+    return FileBytes{std::shared_ptr<const std::uint8_t>(owned, owned->data()), owned->size()};
 }
 
-ElfFile::ElfFile(std::vector<std::uint8_t> bytes, std::string label)
-    : bytes_(std::move(bytes)), label_(std::move(label)) {
+}  // namespace
+
+ElfFile ElfFile::read(const std::string& path) { return ElfFile(mapFile(path), path); }
+
+ElfFile::ElfFile(std::vector<std::uint8_t> bytes, std::string label) : ElfFile(held(std::move(bytes)), label) {}
+
+ElfFile::ElfFile(FileBytes bytes, std::string label)
+    : bytes_(std::move(bytes.data)), size_(bytes.size), label_(std::move(label)) {
     checkFileHeader();
     checkSegments();
     readSections();
 }
 
 void ElfFile::checkFileHeader() const {
-    if (bytes_.size() < 4 || bytes_[0] != 0x7f || bytes_[1] != 'E' || bytes_[2] != 'L' || bytes_[3] != 'F')
+    if (size_ < 4 || byte(0) != 0x7f || byte(1) != 'E' || byte(2) != 'L' || byte(3) != 'F')
         fail("not an ELF file");
     require(0, kHeaderSize, "file header");
-    if (bytes_[4] != 2)
+    if (byte(4) != 2)
         fail("not a 64-bit ELF file");
-    if (bytes_[5] != 1)
+    if (byte(5) != 1)
         fail("not a little-endian ELF file");
-    if (bytes_[6] != kCurrentVersion || read32(kVersionField) != kCurrentVersion)
+    if (byte(6) != kCurrentVersion || read32(kVersionField) != kCurrentVersion)
         fail("unknown ELF version");
     if (read16(kTypeField) != kSharedObject)
         fail("not a shared object (ELF type " + std::to_string(read16(kTypeField)) + ")");
@@ -116,7 +112,8 @@ void ElfFile::checkSegments() const {
                               read64(at + 8),
                               read64(at + 16),
                               read64(at + 32),
-                              read64(at + 40)};
+                              read64(at + 40),
+                              read64(at + 48)};
         const std::string name = (segment.type == kSegmentLoad ? "loadable segment " : "segment ") + std::to_string(i);
         require(segment.offset, segment.fileSize, name);
         if (segment.type == kSegmentLoad && segment.fileSize > segment.memorySize)
@@ -129,10 +126,74 @@ void ElfFile::checkSegments() const {
             loads.push_back(segment);
     if (loads.empty())
         fail("no loadable segment");
-    for (const Segment& dynamic : segments) {
-        if (dynamic.type == kSegmentDynamic)
-            checkDynamic(dynamic, loads);
+    checkLoadOrder(segments);
+    for (const Segment& segment : segments) {
+        if (segment.type == kSegmentThreadLocal)
+            checkThreadLocal(segment, loads);
+        if (segment.type == kSegmentDynamic)
+            checkDynamic(segment, loads);
     }
+}
+
+// The loader reserves the memory from the first loadable segment's start to the last one's end, then maps
+// each segment into it in turn, whole pages from the file and zero pages after them: a segment before
+// the first, past the last or on the pages of another maps over memory that is not the module's (or over
+// the module's own), and the process crashes.
+void ElfFile::checkLoadOrder(const std::vector<Segment>& segments) const {
+    const std::uint64_t page = std::uint64_t(sysconf(_SC_PAGESIZE));
+    std::uint64_t previousEnd = 0;  // the end of the pages of the loadable segment before, rounded up
+    std::string previous;
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        const Segment& load = segments[i];
+        if (load.type != kSegmentLoad)
+            continue;
+        const std::string name = "loadable segment " + std::to_string(i);
+        const std::uint64_t start = load.address / page * page;
+        if (load.memorySize > kLastAddress - (page - 1) || load.address > kLastAddress - (page - 1) - load.memorySize)
+            fail(name + " ends past the end of the address space");
+        if (!previous.empty() && start < previousEnd)
+            fail(name + " starts on the pages of " + previous + " or before them (loadable segments must follow " +
+                 "one another in memory)");
+        previousEnd = (load.address + load.memorySize + page - 1) / page * page;
+        previous = name;
+    }
+}
+
+// The loader copies the thread-local data's first bytes (its image) from the module's memory for each
+// thread, clears the rest, and allocates the whole with the alignment asked for; a segment with no memory
+// it skips.
+void ElfFile::checkThreadLocal(const Segment& segment, const std::vector<Segment>& loads) const {
+    if (segment.memorySize == 0)
+        return;
+    const std::string what = "the thread-local data (PT_TLS)";
+    if (segment.fileSize > segment.memorySize)
+        fail(what + " holds more file bytes than memory");
+    if (segment.alignment > 1 && (segment.alignment & (segment.alignment - 1)) != 0)
+        fail(what + " asks for an alignment of " + std::to_string(segment.alignment) + ", not a power of two");
+    if (segment.memorySize > kMaxThreadLocalBytes || segment.alignment > kMaxThreadLocalBytes - segment.memorySize)
+        fail(what + " asks for " + std::to_string(segment.memorySize) + " bytes aligned to " +
+             std::to_string(segment.alignment) + " for each thread, more than the " +
+             std::to_string(kMaxThreadLocalBytes >> 30) + " GiB that the host allows");
+    if (segment.fileSize != 0 && !holds(loads, segment.address, segment.fileSize, 0))
+        fail("the image of " + what + ", " + std::to_string(segment.fileSize) + " bytes at " + hex(segment.address) +
+             ", lies outside the loadable segments");
+}
+
+std::string ElfFile::hex(std::uint64_t value) {
+    char digits[16];
+    const auto written = std::to_chars(digits, digits + sizeof digits, value, 16);
+    return "0x" + std::string(digits, written.ptr);
+}
+
+bool ElfFile::holds(const std::vector<Segment>& loads, std::uint64_t address, std::uint64_t size, std::uint32_t flags) {
+    for (const Segment& load : loads) {
+        if (address < load.address || (load.flags & flags) != flags)
+            continue;
+        const std::uint64_t start = address - load.address;
+        if (start <= load.memorySize && size <= load.memorySize - start)
+            return true;
+    }
+    return false;
 }
 
 void ElfFile::readSections() {
@@ -150,7 +211,7 @@ void ElfFile::readSections() {
         count = read64(tableOffset + 32);
     if (namesIndex == kExtendedIndex)
         namesIndex = read32(tableOffset + 40);
-    if (count > (bytes_.size() - tableOffset) / entrySize)
+    if (count > (size_ - tableOffset) / entrySize)
         fail("section table runs past the end of the file");
 
     for (std::uint64_t i = 0; i < count; ++i) {
@@ -186,8 +247,8 @@ std::optional<std::vector<std::uint8_t>> ElfFile::section(const std::string& nam
             continue;
         if (section.type == kSectionTypeNoBits)
             return std::vector<std::uint8_t>();
-        const auto begin = bytes_.begin() + static_cast<std::ptrdiff_t>(section.offset);
-        return std::vector<std::uint8_t>(begin, begin + static_cast<std::ptrdiff_t>(section.size));
+        const std::uint8_t* begin = bytes_.get() + section.offset;
+        return std::vector<std::uint8_t>(begin, begin + section.size);
     }
     return std::nullopt;
 }
@@ -209,9 +270,9 @@ void ElfFile::visitDynamicSymbols(Visit visit) const {
             if (nameOffset >= strings.size)
                 fail("name of dynamic symbol " + std::to_string(i) + " lies outside its string table");
             DynamicSymbol symbol;  // without its name, which the visitor reads only when it needs it
-            symbol.binding = static_cast<std::uint8_t>(bytes_[at + 4] >> 4);
-            symbol.type = static_cast<std::uint8_t>(bytes_[at + 4] & 0xf);
-            symbol.visibility = static_cast<std::uint8_t>(bytes_[at + 5] & 0x3);
+            symbol.binding = static_cast<std::uint8_t>(byte(at + 4) >> 4);
+            symbol.type = static_cast<std::uint8_t>(byte(at + 4) & 0xf);
+            symbol.visibility = static_cast<std::uint8_t>(byte(at + 5) & 0x3);
             symbol.sectionIndex = static_cast<std::uint16_t>(read16(at + 6));
             visit(strings, nameOffset, symbol);
         }
@@ -236,8 +297,9 @@ bool ElfFile::exportsOwnFunction(const std::string& name) const {
                                 symbol.sectionIndex < sections_.size();
         const bool exportedVisibility =
             symbol.visibility == kVisibilityDefault || symbol.visibility == kVisibilityProtected;
-        if (visible && ownSection && exportedVisibility && symbol.type == kTypeFunction &&
-            nameIs(strings, nameOffset, name))
+        const bool callable =
+            symbol.type == kTypeFunction || symbol.type == kTypeIndirectFunction || symbol.type == kTypeNone;
+        if (visible && ownSection && exportedVisibility && callable && nameIs(strings, nameOffset, name))
             exported = true;
     });
     return exported;
@@ -245,7 +307,7 @@ bool ElfFile::exportsOwnFunction(const std::string& name) const {
 
 std::uint64_t ElfFile::read16(std::uint64_t offset) const {
     require(offset, 2, "field");
-    return std::uint64_t(bytes_[offset]) | std::uint64_t(bytes_[offset + 1]) << 8;
+    return std::uint64_t(byte(offset)) | std::uint64_t(byte(offset + 1)) << 8;
 }
 
 std::uint64_t ElfFile::read32(std::uint64_t offset) const { return read16(offset) | read16(offset + 2) << 16; }
@@ -253,7 +315,7 @@ std::uint64_t ElfFile::read32(std::uint64_t offset) const { return read16(offset
 std::uint64_t ElfFile::read64(std::uint64_t offset) const { return read32(offset) | read32(offset + 4) << 32; }
 
 void ElfFile::require(std::uint64_t offset, std::uint64_t size, const std::string& what) const {
-    if (offset > bytes_.size() || size > bytes_.size() - offset)
+    if (offset > size_ || size > size_ - offset)
         fail(what + " runs past the end of the file");
 }
 
@@ -261,7 +323,7 @@ void ElfFile::require(std::uint64_t offset, std::uint64_t size, const std::strin
 void ElfFile::requireStringTable(const Section& table, const char* what) const {
     if (table.type == kSectionTypeNoBits || table.size == 0)
         fail(std::string(what) + " is empty");
-    if (bytes_[table.offset + table.size - 1] != 0)
+    if (byte(table.offset + table.size - 1) != 0)
         fail(std::string(what) + " does not end with a zero byte");
 }
 
@@ -270,12 +332,12 @@ bool ElfFile::nameIs(const Section& table, std::uint64_t offset, const std::stri
     const std::uint64_t room = table.size - offset;  // offset < size, checked when the table was read
     if (name.size() >= room)
         return false;
-    const std::uint8_t* text = bytes_.data() + table.offset + offset;
+    const std::uint8_t* text = bytes_.get() + table.offset + offset;
     return std::memcmp(text, name.data(), name.size()) == 0 && text[name.size()] == 0;
 }
 
 std::string ElfFile::stringAt(const Section& table, std::uint64_t offset) const {
-    return std::string(reinterpret_cast<const char*>(bytes_.data() + table.offset + offset));
+    return std::string(reinterpret_cast<const char*>(bytes_.get() + table.offset + offset));
 }
 
 void ElfFile::fail(const std::string& problem) const { throw HostError(label_ + ": " + problem); }

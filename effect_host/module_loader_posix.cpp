@@ -11,6 +11,7 @@
 #include <link.h>
 
 #include <filesystem>
+#include <string_view>
 
 namespace Brightloom::EffectHost {
 
@@ -65,8 +66,12 @@ public:
         dlerror();
         void* handle = dlopen(path_.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!handle) {
-            const char* message = dlerror();
-            throw HostError("cannot load " + path_ + ": " + shownText(message ? message : "unknown error"));
+            const char* error = dlerror();
+            // The loader starts with the name of the file it speaks of: this one's is said once already.
+            std::string_view message = error ? error : "unknown error";
+            if (message.substr(0, path_.size() + 2) == path_ + ": ")
+                message.remove_prefix(path_.size() + 2);
+            throw HostError("cannot load " + path_ + ": " + shownText(message));
         }
         return std::make_unique<PosixModule>(handle, path_);
     }

@@ -1,4 +1,5 @@
 #include "effect_host/driver_limits.h"
+#include "effect_host/elf_file.h"
 #include "effect_host/image_limits.h"
 #include "effect_host/program/commands.h"
 #include "effect_host/render_request.h"
@@ -69,11 +70,15 @@ void printHelp() {
         "2 GiB (at most %d x %d); BL Glide Pack also holds its own layer as a layer. Beyond them a render\n"
         "fails with result 4 (out of memory), and its sentence names each layer the driver cannot hold.\n"
         "\n"
-        "Deliverables: on Linux, before the system loader maps one, the host checks what it and the loader\n"
-        "read from the file (its headers and segments, the property list, and the dynamic section's tables,\n"
-        "their counts and every relocation's target) and refuses a damaged file with one sentence. A\n"
-        "deliverable is code that runs in the host's process: the checks catch damaged files, not hostile\n"
-        "ones.\n"
+        "Deliverables: on Linux, before the system loader maps one, the host maps the file (reading only\n"
+        "the pages it looks at, so a file of any size is checked) and checks what it and the loader read\n"
+        "from it: its headers and segments (loadable ones in ascending order on pages of their own, the\n"
+        "thread-local data inside them, aligned to a power of two and at most %s GiB for each thread), the\n"
+        "property list, and the dynamic section's tables (each with its size and kind), their counts, every\n"
+        "relocation's target and the imports it binds. It refuses a damaged file with one sentence; a file\n"
+        "the loader handles passes. A deliverable is code that runs in the host's process: the checks catch\n"
+        "damaged files, not hostile ones, and a value that is well-formed but wrong (a relocation's addend,\n"
+        "two symbols swapped) does not show in the file's structure.\n"
         "\n"
         "Exit status: 0 every command returned 0 and followed the host's rules; 1 a command failed (the PNG\n"
         "is then not written) or broke the host's rules; 2 bad input or a host error. Each failure ends\n"
@@ -81,7 +86,7 @@ void printHelp() {
         kDefaultCanvasSide, kDefaultCanvasSide, unsigned(kTimeScale), int(kTimeStep), kMaxImageSide,
         std::to_string(kMaxImageMemory >> 20).c_str(), kDriverLargestSide, kDriverTallestFullWidthLayer,
         kDriverLargestSquareLayer, kDriverLargestSquareLayer, kDriverCanvasSamples, kDriverLargestSide,
-        kDriverTallestFullWidthCanvas);
+        kDriverTallestFullWidthCanvas, std::to_string(ElfFile::kMaxThreadLocalBytes >> 30).c_str());
 }
 
 }  // namespace Brightloom::EffectHost::Program

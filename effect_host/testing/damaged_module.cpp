@@ -9,8 +9,10 @@ namespace Brightloom::EffectHost::Testing {
 namespace {
 
 constexpr std::uint64_t kProgramHeaderSize = 56;
-constexpr std::uint32_t kSegmentLoad = 1;
+constexpr std::uint64_t kSectionHeaderSize = 64;
+constexpr std::uint64_t kSymbolSize = 24;
 constexpr std::uint32_t kSegmentDynamic = 2;
+constexpr std::uint32_t kSectionDynamicSymbols = 11;
 
 }  // namespace
 
@@ -59,6 +61,32 @@ std::uint64_t ModuleImage::dynamicValueAt(DynamicTag tag) const {
 }
 
 std::uint64_t ModuleImage::dynamic(DynamicTag tag) const { return get(dynamicValueAt(tag), 8); }
+
+std::uint64_t ModuleImage::segmentAt(SegmentType type, int nth) const {
+    int seen = 0;
+    for (std::uint64_t i = 0; i < get(56, 2); ++i) {
+        const std::uint64_t header = get(32, 8) + i * kProgramHeaderSize;
+        if (get(header, 4) == type && seen++ == nth)
+            return header;
+    }
+    throw std::runtime_error("the module has no program header " + std::to_string(nth) + " of type " +
+                             std::to_string(type));
+}
+
+std::uint64_t ModuleImage::symbolAt(const std::string& name) const {
+    for (std::uint64_t i = 0; i < get(60, 2); ++i) {
+        const std::uint64_t section = get(40, 8) + i * kSectionHeaderSize;
+        if (get(section + 4, 4) != kSectionDynamicSymbols)
+            continue;
+        const std::uint64_t strings = get(get(40, 8) + get(section + 40, 4) * kSectionHeaderSize + 24, 8);
+        for (std::uint64_t at = get(section + 24, 8); at < get(section + 24, 8) + get(section + 32, 8);
+             at += kSymbolSize) {
+            if (std::string(reinterpret_cast<const char*>(&bytes_.at(strings + get(at, 4)))) == name)
+                return at;
+        }
+    }
+    throw std::runtime_error("the module has no dynamic symbol " + name);
+}
 
 std::uint64_t ModuleImage::fileOffset(std::uint64_t address) const {
     for (std::uint64_t i = 0; i < get(56, 2); ++i) {

@@ -1,11 +1,17 @@
 #include "effect_host/elf_file.h"
 #include "effect_host/host_error.h"
+#include "effect_host/module_loader.h"
 #include "effect_host/testing/damaged_module.h"
+#include "effect_host/testing/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
+
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -264,8 +270,10 @@ TEST(ElfFile, ExportsOwnFunctionOnlyForAFunctionTheFileDefinesAndShows) {
         {"weak function", symbol(kEntryName, 0x22, 1), true},
         {"protected function", symbol(kEntryName, kGlobalFunction, 1, 3), true},
         {"imported function", symbol(kEntryName, kGlobalFunction, 0), false},
+        {"indirect function", symbol(kEntryName, 0x1a, 1), true},
+        {"untyped label", symbol(kEntryName, 0x10, 1), true},
         {"global object", symbol(kEntryName, 0x11, 1), false},
-        {"indirect function", symbol(kEntryName, 0x1a, 1), false},
+        {"thread-local variable", symbol(kEntryName, 0x16, 1), false},
         {"local function", symbol(kEntryName, 0x02, 1), false},
         {"hidden function", symbol(kEntryName, kGlobalFunction, 1, 2), false},
         {"absolute symbol", symbol(kEntryName, kGlobalFunction, 0xfff1), false},
@@ -417,6 +425,7 @@ TEST(ElfFile, RefusesDamageWhereTheSystemLoaderReadsWithOneClearError) {
     const std::uint64_t symbols = whole.table(kDynamicSymbols);
     const std::uint64_t init = whole.dynamic(kDynamicInit);
     const std::uint64_t strings = whole.dynamic(kDynamicStrings);
+    constexpr std::uint64_t kFar = std::uint64_t(1) << 40;
     ASSERT_EQ(whole.get(rela, 8), whole.dynamic(kDynamicInitArray));
     const std::uint64_t binding = whole.dynamic(kDynamicRelaCount);
     ASSERT_LT(binding, whole.dynamic(kDynamicRelaSize) / 24);
@@ -458,7 +467,23 @@ TEST(ElfFile, RefusesDamageWhereTheSystemLoaderReadsWithOneClearError) {
          boundName + " has version 99, which the module neither needs nor defines (" + bindingName + " names it)"},
         {"needed versions running off the file",
          [&](Image& m) { m.put(m.table(kDynamicVersionNeeds) + 12, 0x7fff0000, 4); },
-         "the needed versions (DT_VERNEED) lies outside the loadable segments"},
+         "the needed versions (DT_VERNEED) lie outside the loadable segments"},
+        {"version table's tag lost, the versions still named",
+         [](Image& m) { m.loseDynamic(kDynamicVersionOfSymbols); },
+         "the dynamic section gives no version of each symbol (DT_VERSYM), though it names versions"},
+        {"PLT relocations' tag lost, their size and kind still given", [](Image& m) { m.loseDynamic(kDynamicJmpRel); },
+         "the dynamic section gives the size of the PLT relocations (DT_JMPREL) but not their address"},
+        {"PLT relocations' tag and size lost, their kind still given",
+         [&](Image& m) {
+             m.loseDynamic(kDynamicJmpRel);
+             m.loseDynamic(kDynamicPltRelSize);
+         },
+         "the dynamic section gives the kind of the PLT relocations (DT_JMPREL) but not their address"},
+        {"initialisation functions' tag lost, their size still given",
+         [](Image& m) { m.loseDynamic(kDynamicInitArray); },
+         "the dynamic section gives the size of the initialisation functions (DT_INIT_ARRAY) but not their address"},
+        {"finalisation functions' tag lost, their size still given", [](Image& m) { m.loseDynamic(kDynamicFiniArray); },
+         "the dynamic section gives the size of the finalisation functions (DT_FINI_ARRAY) but not their address"},
         {"string table size past the file",
          [&](Image& m) { m.put(m.dynamicValueAt(kDynamicStringsSize), 0x7fffffff, 8); },
          "the dynamic string table lies outside the loadable segments"},
@@ -489,13 +514,28 @@ TEST(ElfFile, RefusesDamageWhereTheSystemLoaderReadsWithOneClearError) {
          "a library name or search path of the dynamic section lies outside the dynamic string table"},
         {"symbol's name outside the string table", [&](Image& m) { m.put(symbols + bound * 24, 0x7fffffff, 4); },
          "the name of " + boundName + " lies outside the dynamic string table"},
-        {"imported function made the module's own, outside its code",
+        {"imported function made the module's own indirect one, outside its code",
          [&](Image& m) {
-             m.put(symbols + bound * 24 + 4, 0x12, 1);  // a global function
+             m.put(symbols + bound * 24 + 4, 0x1a, 1);  // a global indirect function
              m.put(symbols + bound * 24 + 6, 1, 2);
              m.put(symbols + bound * 24 + 8, strings, 8);
          },
-         boundName + ", a function, lies at " + hex(strings) + ", outside the module's code"},
+         boundName + ", an indirect function, has its resolver at " + hex(strings) + ", outside the module's code"},
+        {"imported function made the module's own, outside its memory",
+         [&](Image& m) {
+             m.put(symbols + bound * 24 + 4, 0x12, 1);  // a global function
+             m.put(symbols + bound * 24 + 6, 1, 2);
+             m.put(symbols + bound * 24 + 8, kFar, 8);
+         },
+         boundName + " lies at " + hex(kFar) + ", outside the module's memory"},
+        {"import made local",
+         [&](Image& m) { m.put(symbols + bound * 24 + 4, m.get(symbols + bound * 24 + 4, 1) & 0xf, 1); },
+         boundName + " is imported, but local: the loader would take the module's start for it (" + bindingName +
+             " names it)"},
+        {"import made hidden", [&](Image& m) { m.put(symbols + bound * 24 + 5, 2, 1); },
+         boundName + " is imported, but not of default visibility: the loader would take the module's start for it"},
+        {"import made protected", [&](Image& m) { m.put(symbols + bound * 24 + 5, 3, 1); },
+         boundName + " is imported, but not of default visibility"},
         {"PLT's address table in the code", [&](Image& m) { m.put(m.dynamicValueAt(kDynamicPltGot), init, 8); },
          "the PLT's table of addresses (DT_PLTGOT) lies outside the module's writable memory"},
     };
@@ -507,6 +547,167 @@ TEST(ElfFile, RefusesDamageWhereTheSystemLoaderReadsWithOneClearError) {
         EXPECT_EQ(error.rfind("sample: ", 0), 0u) << c.what << ": " << error;
         EXPECT_NE(error.find(c.message), std::string::npos) << c.what << ": " << error;
     }
+}
+
+// Damage to the segments that the system loader maps, and to the thread-local data it sets up for each
+// thread, in a small module with thread-local data: each would crash the loader, or end the process
+// without a word from the host.
+TEST(ElfFile, RefusesDamagedSegmentsWithOneClearError) {
+    using namespace Testing;
+    using Image = ModuleImage;
+    const Image whole(THREAD_LOCAL_MODULE_PATH);
+    const std::uint64_t tls = whole.segmentAt(kSegmentThreadLocal);
+    const std::uint64_t first = whole.segmentAt(kSegmentLoad, 0);
+    const std::uint64_t second = whole.segmentAt(kSegmentLoad, 1);
+    const std::uint64_t image = whole.get(tls + kSegmentFileSize, 8);
+    const std::uint64_t size = whole.get(tls + kSegmentMemorySize, 8);
+    const std::uint64_t alignment = whole.get(tls + kSegmentAlignment, 8);
+    ASSERT_GT(image, 0u);
+    const auto index = [&](std::uint64_t header) { return std::to_string((header - whole.get(32, 8)) / 56); };
+    constexpr std::uint64_t kTebibyte = std::uint64_t(1) << 40;
+    struct Case {
+        const char* what;
+        std::function<void(Image&)> apply;
+        std::string message;  // empty: the damage leaves a module that the loader handles
+    };
+    const Case cases[] = {
+        {"thread-local image moved outside every loadable segment",
+         [&](Image& m) { m.put(tls + kSegmentAddress, kTebibyte, 8); },
+         "the image of the thread-local data (PT_TLS), " + std::to_string(image) +
+             " bytes at 0x10000000000, lies outside the loadable segments"},
+        {"thread-local data of a tebibyte", [&](Image& m) { m.put(tls + kSegmentMemorySize, kTebibyte, 8); },
+         "the thread-local data (PT_TLS) asks for 1099511627776 bytes aligned to " + std::to_string(alignment) +
+             " for each thread, more than the 1 GiB that the host allows"},
+        {"thread-local data aligned to a tebibyte", [&](Image& m) { m.put(tls + kSegmentAlignment, kTebibyte, 8); },
+         "the thread-local data (PT_TLS) asks for " + std::to_string(size) +
+             " bytes aligned to 1099511627776 for each thread"},
+        {"thread-local data of the most the host allows",
+         [&](Image& m) { m.put(tls + kSegmentMemorySize, ElfFile::kMaxThreadLocalBytes - alignment, 8); }, ""},
+        {"thread-local data of a byte more",
+         [&](Image& m) { m.put(tls + kSegmentMemorySize, ElfFile::kMaxThreadLocalBytes - alignment + 1, 8); },
+         "more than the 1 GiB that the host allows"},
+        {"thread-local data aligned to 24", [&](Image& m) { m.put(tls + kSegmentAlignment, 24, 8); },
+         "the thread-local data (PT_TLS) asks for an alignment of 24, not a power of two"},
+        {"thread-local data without alignment", [&](Image& m) { m.put(tls + kSegmentAlignment, 0, 8); }, ""},
+        {"thread-local image larger than its memory", [&](Image& m) { m.put(tls + kSegmentFileSize, size + 1, 8); },
+         "the thread-local data (PT_TLS) holds more file bytes than memory"},
+        {"thread-local data of no memory (which the loader skips)",
+         [&](Image& m) {
+             m.put(tls + kSegmentMemorySize, 0, 8);
+             m.put(tls + kSegmentFileSize, 0, 8);
+             m.put(tls + kSegmentAddress, kTebibyte, 8);
+         },
+         ""},
+        {"first loadable segment grown a mebibyte over the next",
+         [&](Image& m) {
+             const std::uint64_t reach = m.get(second + kSegmentAddress, 8) - m.get(first + kSegmentAddress, 8);
+             m.put(first + kSegmentMemorySize, reach + (1u << 20), 8);
+         },
+         "loadable segment " + index(second) + " starts on the pages of loadable segment " + index(first) +
+             " or before them"},
+        {"first loadable segment grown to the next one's page",
+         [&](Image& m) {
+             const std::uint64_t reach = m.get(second + kSegmentAddress, 8) - m.get(first + kSegmentAddress, 8);
+             m.put(first + kSegmentMemorySize, reach - reach % 4096 + 1, 8);
+         },
+         "loadable segment " + index(second) + " starts on the pages of loadable segment " + index(first)},
+        {"first loadable segment grown to just before the next one's page",
+         [&](Image& m) {
+             const std::uint64_t reach = m.get(second + kSegmentAddress, 8) - m.get(first + kSegmentAddress, 8);
+             m.put(first + kSegmentMemorySize, reach - reach % 4096, 8);
+         },
+         ""},
+        {"loadable segments out of order",
+         [&](Image& m) {
+             for (std::uint64_t byte = 0; byte < 56; ++byte) {
+                 const std::uint64_t kept = m.get(first + byte, 1);
+                 m.put(first + byte, m.get(second + byte, 1), 1);
+                 m.put(second + byte, kept, 1);
+             }
+         },
+         "loadable segment " + index(second) + " starts on the pages of loadable segment " + index(first)},
+        {"loadable segment ending past the address space",
+         [&](Image& m) { m.put(second + kSegmentMemorySize, ~std::uint64_t(0) - 4096, 8); },
+         "loadable segment " + index(second) + " ends past the end of the address space"},
+    };
+    ASSERT_EQ(readingError(whole.bytes()), "");
+    for (const Case& c : cases) {
+        Image damaged = whole;
+        c.apply(damaged);
+        const std::string error = readingError(damaged.bytes());
+        if (c.message.empty()) {
+            EXPECT_EQ(error, "") << c.what;
+            continue;
+        }
+        EXPECT_EQ(error.rfind("sample: ", 0), 0u) << c.what << ": " << error;
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.what << ": " << error;
+    }
+}
+
+// Modules in forms that the system loader loads, as linkers and assemblers make them: each passes the
+// checks, loads, and its symbol is found.
+TEST(ElfFile, LetsThroughWhatTheSystemLoaderLoads) {
+    const std::pair<const char*, const char*> modules[] = {
+        {FAKE_EFFECT_PATH, "EntryPointFunc"},
+        {THREAD_LOCAL_MODULE_PATH, "next_count"},
+        {FUNCTION_AT_CODE_END_PATH, "code_end"},  // a function of no size, where the code ends
+        {FUNCTION_IN_READ_ONLY_DATA_PATH, "code_template"},
+        {FAKE_EFFECT_IFUNC_ENTRY_PATH, "EntryPointFunc"},  // an indirect function
+        {FAKE_EFFECT_LABEL_ENTRY_PATH, "EntryPointFunc"},  // an untyped label
+    };
+    for (const auto& [path, name] : modules) {
+        try {
+            const auto file = openModule(path);
+            file->requireOwnFunction(name);
+            const auto module = file->load();
+            EXPECT_NE(module->findSymbol(name), nullptr) << path;
+        } catch (const HostError& error) {
+            ADD_FAILURE() << path << ": " << error.what();
+        }
+    }
+}
+
+// Resident memory of this process, in bytes.
+std::uint64_t residentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    std::uint64_t size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * std::uint64_t(sysconf(_SC_PAGESIZE));
+}
+
+// A module with a section of zero bytes larger than a gibibyte, as a debug section may be, held in a hole
+// of the file (so it takes no disk): the file is mapped, not read, and its checks touch only the pages
+// that they look at.
+TEST(ElfFile, ChecksAModuleOfAnySizeWithoutReadingItWhole) {
+    const Testing::ScratchFolder folder;
+    std::vector<std::uint8_t> bytes = fileBytes(FAKE_EFFECT_PATH);
+    const std::uint64_t sections = get(bytes, 40, 8);
+    const std::uint64_t count = get(bytes, 60, 2);
+    std::vector<std::uint8_t> table(bytes.begin() + std::ptrdiff_t(sections),
+                                    bytes.begin() + std::ptrdiff_t(sections + count * 64));
+    const std::uint64_t hugeAt = (bytes.size() + 4095) / 4096 * 4096;
+    const std::uint64_t hugeSize = (std::uint64_t(5) << 30) / 4;  // 1.25 GiB
+    table.resize(table.size() + 64, 0);
+    put(table, count * 64 + 4, 1, 4);  // PROGBITS, without a name
+    put(table, count * 64 + 24, hugeAt, 8);
+    put(table, count * 64 + 32, hugeSize, 8);
+    put(bytes, 40, hugeAt + hugeSize, 8);
+    put(bytes, 60, count + 1, 2);
+    const std::string path = folder.file("huge.so");
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::filesystem::resize_file(path, hugeAt + hugeSize);
+    std::ofstream(path, std::ios::binary | std::ios::app)
+        .write(reinterpret_cast<const char*>(table.data()), std::streamsize(table.size()));
+    ASSERT_GT(std::filesystem::file_size(path), std::uint64_t(1) << 30);
+
+    const std::uint64_t residentBefore = residentBytes();
+    const ElfFile file = ElfFile::read(path);
+    EXPECT_EQ(file.section(".pipl"), ElfFile::read(FAKE_EFFECT_PATH).section(".pipl"));
+    EXPECT_TRUE(file.exportsOwnFunction("EntryPointFunc"));
+    EXPECT_LT(residentBytes(), residentBefore + (std::uint64_t(64) << 20));
+    const auto module = openModule(path)->load();
+    EXPECT_NE(module->findSymbol("EntryPointFunc"), nullptr);
 }
 
 // Cuts of a real module, at offsets spread over the whole file and at the edges of its headers.
@@ -558,13 +759,25 @@ TEST(ElfFile, RefusesACutModuleWithoutSectionsWhenTheCutReachesItsSegments) {
     }
 }
 
+// Each with its sentence, and none waits: a pipe with no writer is not opened for a read that would block.
 TEST(ElfFile, NamesTheFileItCannotRead) {
-    for (const char* path : {"/nonexistent/module.so", "/"}) {
+    const Testing::ScratchFolder folder;
+    const std::string empty = folder.file("empty.so");
+    std::ofstream{empty};
+    const std::string pipe = folder.file("pipe.so");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const std::pair<std::string, const char*> cases[] = {
+        {"/nonexistent/module.so", "No such file or directory"},
+        {"/", "not a regular file"},
+        {pipe, "not a regular file"},
+        {empty, "not an ELF file"},  // nothing to map
+    };
+    for (const auto& [path, problem] : cases) {
         try {
             ElfFile::read(path);
             ADD_FAILURE() << path << ": accepted";
         } catch (const HostError& error) {
-            EXPECT_EQ(std::string(error.what()).rfind(std::string(path) + ": ", 0), 0u) << error.what();
+            EXPECT_EQ(std::string(error.what()), path + ": " + problem);
         }
     }
 }

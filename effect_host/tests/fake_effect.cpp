@@ -12,6 +12,10 @@
 #include <stdexcept>
 
 #define FAKE_EXPORT extern "C" __attribute__((visibility("default")))
+// The variants that export the entry point in another form (entry_point_as_*.cpp) give it another name.
+#ifndef FAKE_ENTRY_POINT
+#define FAKE_ENTRY_POINT EntryPointFunc
+#endif
 
 namespace {
 
@@ -232,8 +236,8 @@ PF_Err dispatch(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data, PF_ParamDe
 
 }  // namespace
 
-FAKE_EXPORT PF_Err EntryPointFunc(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[],
-                                  PF_LayerDef* output, void*) {
+FAKE_EXPORT PF_Err FAKE_ENTRY_POINT(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[],
+                                    PF_LayerDef* output, void*) {
     seen.command = cmd;
     seen.in = *in_data;
     seen.paramsGiven = params != nullptr;

@@ -162,7 +162,8 @@ TEST(EffectHostProgram, HelpListsTheSyntaxAndExitsWithZero) {
               "--downsample N", "--time SECONDS", "rounded to the nearest 1/65536", "at most 16384 pixels a side",
               "up to about 1.5 GiB (at most 16384 x 6140, or\n10032 x 10032)", "up to\n2 GiB (at most 16384 x 8192)",
               "16-bit samples are scaled to 8 bits as stored", "renamed over FILE.png",
-              "deliverable is code that runs in the host's process: the checks catch damaged files"})
+              "deliverable is code that runs in the host's process: the checks catch\ndamaged files, not hostile ones",
+              "so a file of any size is checked", "at most 1 GiB for each thread"})
             EXPECT_NE(run.output.find(part), std::string::npos) << arguments << ": no " << part;
     }
 }
@@ -355,6 +356,32 @@ TEST(EffectHostProgram, RefusesAModuleDamagedWhereTheSystemLoaderReads) {
         EXPECT_EQ(run.errors, "effect_host: cannot load " + path + ": " + c.sentence + "\n") << c.name;
         EXPECT_EQ(run.output.find("constructor ran"), std::string::npos) << c.name << "\n" << run.output;
     }
+}
+
+// The entry point that the property list names, exported in each form that the system loader finds: an
+// indirect function (whose resolver the loader calls) and an untyped assembler label.
+TEST(EffectHostProgram, InfoFindsTheEntryPointInEachFormTheLoaderFinds) {
+    for (const char* path : {FAKE_EFFECT_IFUNC_ENTRY_PATH, FAKE_EFFECT_LABEL_ENTRY_PATH}) {
+        const ProgramRun run = runProgramApart("info " + Testing::quoted(path));
+        EXPECT_EQ(run.status, 0) << path << "\n" << run.errors;
+        EXPECT_NE(run.output.find("GLOBAL_SETUP: result 0\n"), std::string::npos) << path << "\n" << run.output;
+        EXPECT_NE(run.output.find("PARAMS_SETUP: result 0\n"), std::string::npos) << path << "\n" << run.output;
+    }
+}
+
+// What the system loader says of a module that passes the checks but does not load comes in one clean
+// line, which names the module once: here an import whose name a bad byte damaged, so that nothing
+// defines it.
+TEST(EffectHostProgram, SaysWhyTheSystemLoaderRefusesAModuleOnceAndCleanly) {
+    using Testing::ModuleImage;
+    const Testing::ScratchFolder folder;
+    ModuleImage image(FAKE_EFFECT_PATH);
+    const std::uint64_t import = image.symbolAt("wglMakeCurrent");
+    image.put(image.table(Testing::kDynamicStrings) + image.get(import, 4), 0xff, 1);
+    const std::string path = image.write(folder.file("damaged_import.so"));
+    const ProgramRun run = runProgramApart("info " + Testing::quoted(path));
+    EXPECT_EQ(run.status, 2) << run.output << run.errors;
+    EXPECT_EQ(run.errors, "effect_host: cannot load " + path + ": undefined symbol: \\xffglMakeCurrent\n");
 }
 
 // The effect ends the process at its first command without flushing anything, as a crash would: what the
