@@ -6,7 +6,7 @@
 #include "effect_host/number_text.h"
 #include "effect_host/parameter_names.h"
 #include "effect_host/parameter_text.h"
-#include "effect_host/png_io.h"
+#include "effect_host/png_reader.h"
 
 #include <climits>
 #include <cmath>
@@ -163,15 +163,20 @@ void applyRenderRequest(Host& host, const RenderRequest& request, std::uint64_t 
         });
     }
 
-    // Image sizes from the headers, and all the memory they will take, before anything is decoded: each
-    // image as read, its reduced copy, and the canvas and output worlds.
+    // Each layer file opened once (a pipe gives its bytes only once) and its header checked, and all the memory
+    // the images will take added up, before anything is decoded: each image as read, its reduced copy, and the
+    // canvas and output worlds.
     int canvasWidth = request.width;
     int canvasHeight = request.height;
     std::uint64_t total = 0;
+    std::map<int, PngReader> files;
     for (const auto& [index, layer] : layers) {
         if (!isFile(layer->value))
             continue;
-        const PngSize size = forOption(*layer, [&] { return readPngSize(layer->value); });
+        const std::string largest =
+            index == 0 ? "the largest canvas the effects accept" : "the largest image " + names.label(index) + " takes";
+        const PngSize size = files.emplace(index, forOption(*layer, [&] { return PngReader(layer->value, largest); }))
+                                 .first->second.size();
         if (factor > 1)
             total += imageBytes(size.width, size.height);  // as read, before it is reduced
         if (index == 0) {
@@ -186,13 +191,12 @@ void applyRenderRequest(Host& host, const RenderRequest& request, std::uint64_t 
         throw HostError("the images of this render would take " + mebibytes(total) + ", more than the " +
                         mebibytes(imageMemory) + " the host holds for one render");
 
-    const auto read = [factor](const ParameterText& layer) {
-        World world = forOption(layer, [&] { return readPng(layer.value); });
+    const auto read = [&](int index) {
+        World world = forOption(*layers.at(index), [&] { return files.at(index).decode(); });
         return factor > 1 ? downsampleBox(world, factor) : std::move(world);
     };
-    const auto canvas = layers.find(0);
-    if (canvas != layers.end())
-        host.setInput(read(*canvas->second));
+    if (files.count(0) != 0)
+        host.setInput(read(0));
     else
         host.setInput(World(reducedSide(canvasWidth, factor), reducedSide(canvasHeight, factor)));
     for (const auto& [index, layer] : layers) {
@@ -203,7 +207,7 @@ void applyRenderRequest(Host& host, const RenderRequest& request, std::uint64_t 
         else if (layer->value == "self")
             params.setSelfLayer(index);
         else
-            host.setLayerImage(index, read(*layer));
+            host.setLayerImage(index, read(index));
     }
     host.setTime(A_long(std::round(request.seconds * kTimeScale)), kTimeStep, kTimeScale);
     host.setDownsample(PF_RationalScale{1, A_u_long(factor)}, PF_RationalScale{1, A_u_long(factor)});

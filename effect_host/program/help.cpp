@@ -61,7 +61,9 @@ void printHelp() {
         "interlaced); 16-bit samples are scaled to 8 bits as stored, with no gamma conversion. An image (a\n"
         "PNG or --size) may have at most %d pixels a side, the graphics driver's largest texture and\n"
         "target; the images held for one render (canvas, layers, their reduced copies, output) may take at\n"
-        "most %s MiB. Both are checked from the PNG headers before any image is decoded.\n"
+        "most %s MiB. Both are checked from the PNG headers before any image is decoded. Each PNG is read\n"
+        "through one open, so a pipe (a FIFO, or <(...) of the shell) serves as a file does, and no further\n"
+        "than twice its image data and %s MiB more: a stream that goes on past that is refused.\n"
         "\n"
         "Limits of the graphics driver on this machine (llvmpipe), measured: the effects hold each layer as\n"
         "a texture of 16 bytes a pixel, which the driver holds up to about 1.5 GiB (at most %d x %d, or\n"
@@ -79,9 +81,9 @@ void printHelp() {
         "is then not written) or broke the host's rules; 2 bad input or a host error. Each failure ends\n"
         "with one sentence on standard error, starting \"effect_host: \".\n",
         kDefaultCanvasSide, kDefaultCanvasSide, unsigned(kTimeScale), int(kTimeStep), kMaxImageSide,
-        std::to_string(kMaxImageMemory >> 20).c_str(), kDriverLargestSide, kDriverTallestFullWidthLayer,
-        kDriverLargestSquareLayer, kDriverLargestSquareLayer, kDriverCanvasSamples, kDriverLargestSide,
-        kDriverTallestFullWidthCanvas);
+        std::to_string(kMaxImageMemory >> 20).c_str(), std::to_string(kPngOtherChunkBytes >> 20).c_str(),
+        kDriverLargestSide, kDriverTallestFullWidthLayer, kDriverLargestSquareLayer, kDriverLargestSquareLayer,
+        kDriverCanvasSamples, kDriverLargestSide, kDriverTallestFullWidthCanvas);
 }
 
 }  // namespace Brightloom::EffectHost::Program
