@@ -3,6 +3,8 @@
 #include "effect_host/host_error.h"
 
 #include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -32,6 +34,31 @@ std::string lastSystemError() {
     while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == '.'))
         message.pop_back();
     return message.empty() ? "error " + std::to_string(GetLastError()) : message;
+}
+#endif
+
+// The longest file name that the file system of `folder` takes, and the length of a name in its units.
+#ifdef _WIN32
+constexpr const char* kNameUnits = "characters";
+std::size_t nameLength(const fs::path& name) { return name.wstring().size(); }
+std::size_t longestName(const fs::path& folder) {
+    std::error_code error;
+    wchar_t root[MAX_PATH + 1] = {};
+    DWORD longest = 0;
+    if (GetVolumePathNameW(fs::absolute(folder, error).c_str(), root, MAX_PATH + 1) &&
+        GetVolumeInformationW(root, nullptr, 0, nullptr, &longest, nullptr, nullptr, 0) && longest > 0)
+        return longest;
+    return 255;  // the long names of NTFS and FAT, where the volume cannot be asked
+}
+#else
+constexpr const char* kNameUnits = "bytes";
+std::size_t nameLength(const fs::path& name) { return name.string().size(); }
+std::size_t longestName(const fs::path& folder) {
+    errno = 0;
+    const long longest = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    if (longest > 0)
+        return std::size_t(longest);
+    return errno == 0 ? SIZE_MAX : NAME_MAX;  // a file system without a limit, or one that cannot be asked
 }
 #endif
 
@@ -67,6 +94,12 @@ ReplacingFile::ReplacingFile(const std::string& target) : named_(target) {
         throw HostError("cannot write " + named_ + ": its folder " + folder.string() + " does not exist");
     if (!path.has_filename())
         throw HostError("cannot write " + named_ + ": it names a folder, not a file");
+    // Else only the rename at commit() would refuse the name, after the caller's work.
+    const std::size_t length = nameLength(path.filename());
+    const std::size_t longest = longestName(folder);
+    if (length > longest)
+        throw HostError("cannot write " + named_ + ": its file name of " + std::to_string(length) + " " + kNameUnits +
+                        " is longer than the " + std::to_string(longest) + " that its folder takes");
 
 #ifdef _WIN32
     char name[MAX_PATH + 1] = {};

@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -281,10 +284,16 @@ TEST_F(OutputFileTest, AWriteThatFailsOnTheDiskKeepsTheOldFile) {
 
 TEST_F(OutputFileTest, AnOutputThatCannotBeWrittenIsRefusedBeforeTheRender) {
     std::filesystem::create_symlink("/dev/full", folder / "full.png");
+    ASSERT_EQ(mkfifo((folder / "fifo.png").c_str(), 0600), 0);
+    const std::string longest(NAME_MAX - 4, 'n');  // with ".png", the longest name the folder takes
     const std::pair<std::string, std::string> cases[] = {
         {(folder / "missing" / "a.png").string(), "its folder " + (folder / "missing").string() + " does not exist"},
         {(folder / "full.png").string(), "it is not a regular file"},
+        {(folder / "fifo.png").string(), "it is not a regular file"},
         {folder.string(), "it is not a regular file"},
+        {(folder / (longest + "n.png")).string(), "its file name of " + std::to_string(NAME_MAX + 1) +
+                                                      " bytes is longer than the " + std::to_string(NAME_MAX) +
+                                                      " that its folder takes"},
     };
     for (const auto& [target, sentence] : cases) {
         const ProgramRun run =
@@ -294,6 +303,14 @@ TEST_F(OutputFileTest, AnOutputThatCannotBeWrittenIsRefusedBeforeTheRender) {
         EXPECT_EQ(run.output.find("GLOBAL_SETUP"), std::string::npos) << "the deliverable was loaded for " << target;
     }
     EXPECT_TRUE(std::filesystem::is_symlink(folder / "full.png"));
+    EXPECT_TRUE(std::filesystem::is_fifo(folder / "fifo.png"));
+
+    // The longest name is written.
+    const std::string target = (folder / (longest + ".png")).string();
+    const ProgramRun run =
+        runProgram("render " + Testing::quoted(FAKE_EFFECT_PATH) + " --size 1x1 --out " + Testing::quoted(target));
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(readPng(target).width(), 1);
 }
 
 // A module the host refuses gets one clear error and no chance to run any of its code (its constructor
