@@ -2,6 +2,7 @@
 
 #include "effect_host/host_error.h"
 #include "effect_host/replacing_file.h"
+#include "effect_host/shown_text.h"
 
 #include <png.h>
 
@@ -17,7 +18,7 @@ World readPng(const std::string& path) { return PngReader(path).decode(); }
 
 void writePng(const std::string& path, const World& world) {
     if (world.empty())
-        throw HostError("cannot write " + path + ": the world has no pixels");
+        throw HostError("cannot write " + shownText(path) + ": the world has no pixels");
     ReplacingFile file(path);
     png_image image;
     std::memset(&image, 0, sizeof image);

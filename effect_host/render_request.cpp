@@ -7,6 +7,7 @@
 #include "effect_host/parameter_names.h"
 #include "effect_host/parameter_text.h"
 #include "effect_host/png_reader.h"
+#include "effect_host/shown_text.h"
 
 #include <climits>
 #include <cmath>
@@ -25,19 +26,19 @@ bool startsWith(const std::string& text, const char* start) { return text.rfind(
 int readSide(const std::string& text, const std::string& size) {
     const IntegerRead side = readInteger(text);
     if (side.status == NumberText::NotANumber)
-        throw HostError("--size wants WxH, two whole numbers such as 640x360, not '" + size + "'");
+        throw HostError("--size wants WxH, two whole numbers such as 640x360, not '" + shownText(size) + "'");
     if (side.status == NumberText::OutOfRange || side.value > kMaxImageSide)
-        throw HostError("--size " + size + ": a side of " + text + " pixels is more than " + kLargestSide +
-                        ", the largest canvas the effects accept");
+        throw HostError("--size " + shownText(size) + ": a side of " + shownText(text) + " pixels is more than " +
+                        kLargestSide + ", the largest canvas the effects accept");
     if (side.value < 1)
-        throw HostError("--size " + size + ": a canvas needs a width and a height of at least 1 pixel");
+        throw HostError("--size " + shownText(size) + ": a canvas needs a width and a height of at least 1 pixel");
     return int(side.value);
 }
 
 void readSize(const std::string& text, RenderRequest& request) {
     const auto x = text.find_first_of("xX");
     if (x == std::string::npos || text.find_first_of("xX", x + 1) != std::string::npos)
-        throw HostError("--size wants WxH, two whole numbers such as 640x360, not '" + text + "'");
+        throw HostError("--size wants WxH, two whole numbers such as 640x360, not '" + shownText(text) + "'");
     request.width = readSide(text.substr(0, x), text);
     request.height = readSide(text.substr(x + 1), text);
     request.sizeGiven = true;
@@ -46,12 +47,12 @@ void readSize(const std::string& text, RenderRequest& request) {
 double readSeconds(const std::string& text) {
     const DecimalRead seconds = readDecimal(text);
     if (seconds.status == NumberText::NotANumber)
-        throw HostError("--time wants seconds, a decimal number such as 1.5, not '" + text + "'");
+        throw HostError("--time wants seconds, a decimal number such as 1.5, not '" + shownText(text) + "'");
     if (seconds.status == NumberText::Ok && seconds.value < 0)
-        throw HostError("--time " + text + ": the time rendered cannot be before 0 seconds");
+        throw HostError("--time " + shownText(text) + ": the time rendered cannot be before 0 seconds");
     const double largest = double(INT_MAX) / kTimeScale;
     if (seconds.status == NumberText::OutOfRange || std::round(seconds.value * kTimeScale) > INT_MAX)
-        throw HostError("--time " + text + " is beyond the host's clock, which counts up to " +
+        throw HostError("--time " + shownText(text) + " is beyond the host's clock, which counts up to " +
                         formatDecimal(std::floor(largest)) + " seconds");
     return seconds.value;
 }
@@ -59,16 +60,16 @@ double readSeconds(const std::string& text) {
 int readDownsample(const std::string& text) {
     const IntegerRead factor = readInteger(text);
     if (factor.status == NumberText::NotANumber)
-        throw HostError("--downsample wants a whole number N (1/N resolution), not '" + text + "'");
+        throw HostError("--downsample wants a whole number N (1/N resolution), not '" + shownText(text) + "'");
     if (factor.status == NumberText::OutOfRange || factor.value < 1 || factor.value > kMaxImageSide)
-        throw HostError("--downsample " + text + ": N goes from 1 to " + kLargestSide);
+        throw HostError("--downsample " + shownText(text) + ": N goes from 1 to " + kLargestSide);
     return int(factor.value);
 }
 
 ParameterText assignment(const std::string& option, const std::string& text) {
     const auto equals = text.find('=');
     if (equals == std::string::npos || equals == 0)
-        throw HostError(option + " wants P=VALUE, P a parameter's index or name, not '" + text + "'");
+        throw HostError(option + " wants P=VALUE, P a parameter's index or name, not '" + shownText(text) + "'");
     return ParameterText{option, text.substr(0, equals), text.substr(equals + 1)};
 }
 
@@ -78,7 +79,8 @@ auto forOption(const ParameterText& given, Step step) {
     try {
         return step();
     } catch (const HostError& error) {
-        throw HostError(given.option + " " + given.parameter + "=" + given.value + ": " + error.what());
+        throw HostError(given.option + " " + shownText(given.parameter) + "=" + shownText(given.value) + ": " +
+                        error.what());
     }
 }
 
@@ -94,12 +96,13 @@ RenderRequest parseRenderOptions(const std::vector<std::string>& arguments) {
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (!startsWith(argument, "--"))
-            throw HostError("'" + argument + "' is not an option: options start with --, and a value follows its " +
+            throw HostError("'" + shownText(argument) +
+                            "' is not an option: options start with --, and a value follows its " +
                             "option, as in --out FILE.png");
         const auto equals = argument.find('=');
         const std::string option = argument.substr(0, equals);
         if (kValueOptions.count(option) == 0)
-            throw HostError("unknown option " + option + " (effect_host --help lists the options)");
+            throw HostError("unknown option " + shownText(option) + " (effect_host --help lists the options)");
         std::string value;
         if (equals != std::string::npos)
             value = argument.substr(equals + 1);

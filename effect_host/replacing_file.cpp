@@ -1,6 +1,7 @@
 #include "effect_host/replacing_file.h"
 
 #include "effect_host/host_error.h"
+#include "effect_host/shown_text.h"
 
 #include <cerrno>
 #include <climits>
@@ -76,7 +77,7 @@ fs::path followLinks(fs::path path, const std::string& named) {
 
 }  // namespace
 
-ReplacingFile::ReplacingFile(const std::string& target) : named_(target) {
+ReplacingFile::ReplacingFile(const std::string& target) : named_(shownText(target)) {
     if (target.empty())
         throw HostError("cannot write a file without a name");
     const fs::path path = followLinks(fs::path(target), named_);
@@ -91,7 +92,7 @@ ReplacingFile::ReplacingFile(const std::string& target) : named_(target) {
     }
     const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
     if (!fs::is_directory(folder, error))
-        throw HostError("cannot write " + named_ + ": its folder " + folder.string() + " does not exist");
+        throw HostError("cannot write " + named_ + ": its folder " + shownText(folder.string()) + " does not exist");
     if (!path.has_filename())
         throw HostError("cannot write " + named_ + ": it names a folder, not a file");
     // Else only the rename at commit() would refuse the name, after the caller's work.
@@ -104,8 +105,8 @@ ReplacingFile::ReplacingFile(const std::string& target) : named_(target) {
 #ifdef _WIN32
     char name[MAX_PATH + 1] = {};
     if (GetTempFileNameA(folder.string().c_str(), "bl", 0, name) == 0)
-        throw HostError("cannot write " + named_ + ": no new file can be made in its folder " + folder.string() + " (" +
-                        lastSystemError() + ")");
+        throw HostError("cannot write " + named_ + ": no new file can be made in its folder " +
+                        shownText(folder.string()) + " (" + lastSystemError() + ")");
     temporary_ = name;
     file_ = std::fopen(name, "wb");
 #else
@@ -113,8 +114,8 @@ ReplacingFile::ReplacingFile(const std::string& target) : named_(target) {
     std::string pattern = (folder / ("." + path.filename().string().substr(0, 200) + ".tmp-XXXXXX")).string();
     const int descriptor = ::mkstemp(pattern.data());
     if (descriptor < 0)
-        throw HostError("cannot write " + named_ + ": no new file can be made in its folder " + folder.string() + " (" +
-                        std::strerror(errno) + ")");
+        throw HostError("cannot write " + named_ + ": no new file can be made in its folder " +
+                        shownText(folder.string()) + " (" + std::strerror(errno) + ")");
     temporary_ = pattern;
     file_ = ::fdopen(descriptor, "wb");
     if (!file_) {

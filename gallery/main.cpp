@@ -4,6 +4,8 @@
 #include "gallery/gallery_run.h"
 #include "gallery/scenes.h"
 
+#include "effect_host/shown_text.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +15,7 @@
 #include <vector>
 
 using namespace Brightloom::Gallery;
+using Brightloom::EffectHost::shownText;
 namespace fs = std::filesystem;
 
 namespace {
@@ -50,7 +53,7 @@ double seconds(const std::string& text) {
     char* end = nullptr;
     const double value = std::strtod(text.c_str(), &end);
     if (text.empty() || *end != '\0' || !(value > 0) || value > 86400)
-        throw UsageError("--render-timeout wants a number of seconds above 0, got '" + text + "'");
+        throw UsageError("--render-timeout wants a number of seconds above 0, got '" + shownText(text) + "'");
     return value;
 }
 
@@ -70,11 +73,11 @@ Options parse(const std::vector<std::string>& arguments) {
         } else if (i + 1 < arguments.size()) {
             value = arguments[++i];
         } else {
-            throw UsageError(option.rfind("--", 0) == 0 ? option + " wants a value"
-                                                        : "stray argument '" + option + "'");
+            throw UsageError(option.rfind("--", 0) == 0 ? shownText(option) + " wants a value"
+                                                        : "stray argument '" + shownText(option) + "'");
         }
         if (value.empty())
-            throw UsageError(option + " wants a value");
+            throw UsageError(shownText(option) + " wants a value");
         if (option == "--out")
             options.out = value;
         else if (option == "--build")
@@ -88,7 +91,7 @@ Options parse(const std::vector<std::string>& arguments) {
         else if (option == "--render-timeout")
             options.renderTimeout = seconds(value);
         else
-            throw UsageError("unknown option '" + option + "'");
+            throw UsageError("unknown option '" + shownText(option) + "'");
     }
     return options;
 }
@@ -96,8 +99,8 @@ Options parse(const std::vector<std::string>& arguments) {
 fs::path existingFile(const fs::path& path, const std::string& what, const std::string& option) {
     std::error_code error;
     if (!fs::is_regular_file(path, error))
-        throw UsageError("no " + what + " at " + path.string() + " (build with ./scripts/build.sh, or name it with " +
-                         option + ")");
+        throw UsageError("no " + what + " at " + shownText(path.string()) +
+                         " (build with ./scripts/build.sh, or name it with " + option + ")");
     return fs::absolute(path).lexically_normal();
 }
 

@@ -153,6 +153,57 @@ TEST(EffectHostProgram, BadCommandLinesEndWithOneSentence) {
     EXPECT_FALSE(std::filesystem::exists(scratch.file("never.png")));
 }
 
+// Text from the command line reaches a message escaped: a control character or a byte that is not UTF-8
+// neither breaks the sentence into lines nor sends anything but text to the terminal.
+TEST(EffectHostProgram, ShowsCommandLineTextOnOneLine) {
+    const Testing::ScratchFolder scratch;
+    const std::string fake = Testing::quoted(FAKE_EFFECT_PATH);
+    const std::string out = " --out " + Testing::quoted(scratch.file("never.png"));
+    const std::string raw = "Top\n\x1b[31m\t\xff";        // as given
+    const std::string shown = "Top\\n\\x1b[31m\\t\\xff";  // as shown
+    const std::string hostile = Testing::quoted(raw);
+    const std::string notPng = scratch.file(raw + ".png");
+    std::ofstream(notPng) << "plain text";
+    const std::pair<std::string, std::string> cases[] = {
+        {hostile, "unknown command '" + shown + "'"},
+        {"info " + fake + " " + hostile, "'" + shown + "' is not expected"},
+        {"render " + fake + out + " " + hostile, "'" + shown + "' is not an option"},
+        {"render " + fake + out + " " + Testing::quoted("--" + raw + "=1"), "unknown option --" + shown + " ("},
+        {"render " + fake + out + " --size " + hostile,
+         "--size wants WxH, two whole numbers such as 640x360, not '" + shown + "'"},
+        {"render " + fake + out + " --size " + Testing::quoted("2x" + raw), "not '2x" + shown + "'"},
+        {"render " + fake + out + " --time " + hostile, "not '" + shown + "'"},
+        {"render " + fake + out + " --downsample " + hostile, "not '" + shown + "'"},
+        {"render " + fake + out + " --param " + hostile,
+         "--param wants P=VALUE, P a parameter's index or name, not '" + shown + "'"},
+        {"render " + fake + out + " --param " + Testing::quoted(raw + "=5"),
+         "--param " + shown + "=5: the effect has no parameter named '" + shown + "'"},
+        {"render " + fake + out + " --param " + Testing::quoted("Amount=" + raw),
+         "--param Amount=" + shown + ": Amount takes a whole number from -100 to 100, not '" + shown + "'"},
+        {"render " + fake + out + " --layer " + Testing::quoted("8=" + scratch.file(raw)),
+         "cannot read " + scratch.file(shown) + ": No such file or directory"},
+        {"render " + fake + out + " --layer " + Testing::quoted("8=" + notPng),
+         "cannot read " + scratch.file(shown + ".png") + ": it is not a PNG file"},
+        {"render " + fake + " --out " + Testing::quoted(scratch.file(raw + "/a.png")),
+         "cannot write " + scratch.file(shown + "/a.png") + ": its folder " + scratch.file(shown) + " does not exist"},
+    };
+    for (const auto& [arguments, sentence] : cases) {
+        const ProgramRun run = runProgramApart(arguments);
+        EXPECT_EQ(run.status, 2) << arguments << "\n" << run.output << run.errors;
+        EXPECT_NE(run.errors.find(sentence), std::string::npos) << arguments << ": " << run.errors;
+        EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << arguments << ": " << run.errors;
+        EXPECT_EQ(run.errors.find('\x1b'), std::string::npos) << arguments << ": " << run.errors;
+    }
+
+    // What a render prints of its --out.
+    const ProgramRun written =
+        runProgramApart("render " + fake + " --size 1x1 --out " + Testing::quoted(scratch.file(raw + ".out.png")));
+    EXPECT_EQ(written.status, 0) << written.output << written.errors;
+    EXPECT_NE(written.output.find("  wrote " + scratch.file(shown + ".out.png") + " (1 x 1)\n"), std::string::npos)
+        << written.output;
+    EXPECT_EQ(written.output.find('\x1b'), std::string::npos) << written.output;
+}
+
 TEST(EffectHostProgram, HelpListsTheSyntaxAndExitsWithZero) {
     const std::string fake = Testing::quoted(FAKE_EFFECT_PATH);
     for (const std::string& arguments : std::vector<std::string>{"--help", "help", "-h", "render --help", "info --help",
