@@ -212,8 +212,9 @@ TEST(EffectHostProgram, HelpListsTheSyntaxAndExitsWithZero) {
         EXPECT_EQ(run.status, 0) << arguments;
         EXPECT_TRUE(run.errors.empty()) << arguments << ": " << run.errors;
         for (const char* part :
-             {"effect_host render <deliverable> --out FILE.png [options]", "--layer P=VALUE", "--param P=VALUE",
-              "--downsample N", "--time SECONDS", "rounded to the nearest 1/65536", "at most 16384 pixels a side",
+             {"effect_host render <deliverable> --out FILE.png [options]", "effect_host --help | -h | help\n",
+              "effect_host <command> --help | -h\n", "--layer P=VALUE", "--param P=VALUE", "--downsample N",
+              "--time SECONDS", "rounded to the nearest 1/65536", "at most 16384 pixels a side",
               "up to about 1.5 GiB (at most 16384 x 6140, or\n10032 x 10032)", "up to\n2 GiB (at most 16384 x 8192)",
               "16-bit samples are scaled to 8 bits as stored", "renamed over FILE.png",
               "deliverable is code that runs in the host's process: the checks catch damaged files"})

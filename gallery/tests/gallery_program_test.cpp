@@ -197,10 +197,14 @@ TEST(GalleryProgram, BadUsageAndMissingFilesEndWithASentenceAndStatusTwo) {
     }
     EXPECT_FALSE(fs::exists(s.log)) << "nothing was rendered";
 
-    const ChildRun help = runGallery({"--help"});
-    EXPECT_TRUE(help.succeeded());
-    for (const char* option : {"--out", "--build", "--host", "--mount-box", "--glide-pack", "--render-timeout"})
-        expectContains(help.standardOutput, option);
+    for (const char* asked : {"--help", "-h", "help"}) {
+        const ChildRun help = runGallery({asked});
+        EXPECT_TRUE(help.succeeded()) << asked;
+        for (const char* option :
+             {"--out DIR", "--build DIR", "--host FILE", "--mount-box FILE", "--glide-pack FILE",
+              "[--render-timeout SECONDS]", "\n  --render-timeout SECONDS ", "gallery --help | -h | help\n"})
+            expectContains(help.standardOutput, option);
+    }
 }
 
 }  // namespace
