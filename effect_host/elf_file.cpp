@@ -1,6 +1,7 @@
 #include "effect_host/elf_file.h"
 
 #include "effect_host/host_error.h"
+#include "effect_host/shown_text.h"
 
 #include <cstring>
 #include <filesystem>
@@ -58,24 +59,24 @@ ElfFile ElfFile::read(const std::string& path) {
     std::error_code error;
     const auto status = std::filesystem::status(path, error);
     if (error)
-        throw HostError(path + ": " + error.message());
+        throw HostError(shownText(path) + ": " + error.message());
     if (!std::filesystem::is_regular_file(status))
-        throw HostError(path + ": not a regular file");
+        throw HostError(shownText(path) + ": not a regular file");
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in)
-        throw HostError(path + ": cannot be opened for reading");
+        throw HostError(shownText(path) + ": cannot be opened for reading");
     const std::streamoff length = in.tellg();
     if (length < 0 || std::uint64_t(length) > kMaxFileBytes)
-        throw HostError(path + ": file too large to inspect");
+        throw HostError(shownText(path) + ": file too large to inspect");
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
     in.seekg(0);
     if (!in.read(reinterpret_cast<char*>(bytes.data()), length))
-        throw HostError(path + ": cannot be read");
+        throw HostError(shownText(path) + ": cannot be read");
     return ElfFile(std::move(bytes), path);
 }
 
 ElfFile::ElfFile(std::vector<std::uint8_t> bytes, std::string label)
-    : bytes_(std::move(bytes)), label_(std::move(label)) {
+    : bytes_(std::move(bytes)), label_(shownText(label)) {
     checkFileHeader();
     checkSegments();
     readSections();

@@ -51,13 +51,13 @@ public:
     std::vector<std::uint8_t> piplResource() const override {
         auto section = elf_.section(".pipl");
         if (!section)
-            throw HostError(path_ + ": no property list (no .pipl section)");
+            throw HostError(shownText(path_) + ": no property list (no .pipl section)");
         return *section;
     }
 
     void requireOwnFunction(const std::string& name) const override {
         if (!elf_.exportsOwnFunction(name))
-            throw HostError(path_ + ": exports no function '" + name +
+            throw HostError(shownText(path_) + ": exports no function '" + name +
                             "' of its own (the entry point its property list names)");
     }
 
@@ -66,7 +66,7 @@ public:
         void* handle = dlopen(path_.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!handle) {
             const char* message = dlerror();
-            throw HostError("cannot load " + path_ + ": " + shownText(message ? message : "unknown error"));
+            throw HostError("cannot load " + shownText(path_) + ": " + shownText(message ? message : "unknown error"));
         }
         return std::make_unique<PosixModule>(handle, path_);
     }
@@ -84,7 +84,7 @@ std::unique_ptr<ModuleFile> openModule(const std::string& path) {
     std::error_code error;
     const std::string absolute = std::filesystem::absolute(path, error).string();
     if (error)
-        throw HostError("cannot load " + path + ": " + error.message());
+        throw HostError("cannot load " + shownText(path) + ": " + error.message());
     try {
         return std::make_unique<PosixModuleFile>(absolute, ElfFile::read(absolute));
     } catch (const HostError& problem) {

@@ -167,6 +167,7 @@ TEST(EffectHostProgram, ShowsCommandLineTextOnOneLine) {
     const std::pair<std::string, std::string> cases[] = {
         {hostile, "unknown command '" + shown + "'"},
         {"info " + fake + " " + hostile, "'" + shown + "' is not expected"},
+        {"info " + Testing::quoted(scratch.file(raw + ".so")), "cannot load " + scratch.file(shown + ".so") + ": "},
         {"render " + fake + out + " " + hostile, "'" + shown + "' is not an option"},
         {"render " + fake + out + " " + Testing::quoted("--" + raw + "=1"), "unknown option --" + shown + " ("},
         {"render " + fake + out + " --size " + hostile,
