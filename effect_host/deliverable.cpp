@@ -1,6 +1,7 @@
 #include "effect_host/deliverable.h"
 
 #include "effect_host/host_error.h"
+#include "effect_host/shown_text.h"
 
 #include <cstdio>
 
@@ -24,11 +25,11 @@ std::shared_ptr<Deliverable> Deliverable::load(const std::string& path) {
     try {
         deliverable->pipl_ = parsePipl(deliverable->piplBytes_);
     } catch (const HostError& error) {
-        throw HostError(path + ": " + error.what());
+        throw HostError(shownText(path) + ": " + error.what());
     }
     const PiplProperty* entry = deliverable->pipl_.find(kCodeEntryKey);
     if (!entry)
-        throw HostError(path + ": the property list names no code entry ('" + kCodeEntryKey + "')");
+        throw HostError(shownText(path) + ": the property list names no code entry ('" + kCodeEntryKey + "')");
     const std::string& entryName = entry->value.text;
     file->requireOwnFunction(entryName);
 
@@ -36,7 +37,7 @@ std::shared_ptr<Deliverable> Deliverable::load(const std::string& path) {
     deliverable->module_ = file->load();
     void* symbol = deliverable->module_->findSymbol(entryName.c_str());
     if (!symbol)
-        throw HostError(path + ": no exported '" + entryName + "' as its property list names");
+        throw HostError(shownText(path) + ": no exported '" + entryName + "' as its property list names");
     deliverable->entryPoint_ = reinterpret_cast<PF_EntryPointFunc>(symbol);
     return deliverable;
 }

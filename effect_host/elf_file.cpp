@@ -2,6 +2,7 @@
 
 #include "effect_host/host_error.h"
 #include "effect_host/mapped_file.h"
+#include "effect_host/shown_text.h"
 
 #include <unistd.h>
 
@@ -71,7 +72,7 @@ ElfFile ElfFile::read(const std::string& path) { return ElfFile(mapFile(path), p
 ElfFile::ElfFile(std::vector<std::uint8_t> bytes, std::string label) : ElfFile(held(std::move(bytes)), label) {}
 
 ElfFile::ElfFile(FileBytes bytes, std::string label)
-    : bytes_(std::move(bytes.data)), size_(bytes.size), label_(std::move(label)) {
+    : bytes_(std::move(bytes.data)), size_(bytes.size), label_(shownText(label)) {
     checkFileHeader();
     checkSegments();
     readSections();

@@ -3,6 +3,7 @@
 #include "allocator_policy/allocator_policy.h"
 #include "effect_host/host_error.h"
 #include "effect_host/program/commands.h"
+#include "effect_host/shown_text.h"
 
 #include <csignal>
 #include <cstdio>
@@ -25,7 +26,7 @@ int dispatch(const std::vector<std::string>& arguments) {
         return 0;
     }
     if (command != "info" && command != "render")
-        throw HostError("unknown command '" + command + "' (the commands are info, render and help)");
+        throw HostError("unknown command '" + shownText(command) + "' (the commands are info, render and help)");
     for (std::size_t i = 1; i < arguments.size(); ++i)
         if (isHelp(arguments[i]) && (i == 1 || arguments[i] != "help")) {
             Program::printHelp();

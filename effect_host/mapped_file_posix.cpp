@@ -1,6 +1,7 @@
 #include "effect_host/mapped_file.h"
 
 #include "effect_host/host_error.h"
+#include "effect_host/shown_text.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -35,12 +36,12 @@ FileBytes mapFile(const std::string& path) {
     // Without blocking, so that a pipe or a device gets its sentence instead of a wait.
     const OpenFile file(path);
     if (file.fd() < 0)
-        throw HostError(path + ": " + std::strerror(errno));
+        throw HostError(shownText(path) + ": " + std::strerror(errno));
     struct stat status {};
     if (fstat(file.fd(), &status) != 0)
-        throw HostError(path + ": " + std::strerror(errno));
+        throw HostError(shownText(path) + ": " + std::strerror(errno));
     if (!S_ISREG(status.st_mode))
-        throw HostError(path + ": not a regular file");
+        throw HostError(shownText(path) + ": not a regular file");
     FileBytes bytes;
     bytes.size = std::uint64_t(status.st_size);
     if (bytes.size == 0)
@@ -49,7 +50,7 @@ FileBytes mapFile(const std::string& path) {
     const std::size_t length = static_cast<std::size_t>(bytes.size);
     void* address = mmap(nullptr, length, PROT_READ, MAP_PRIVATE, file.fd(), 0);
     if (address == MAP_FAILED)
-        throw HostError(path + ": cannot be mapped into memory (" + std::strerror(errno) + ")");
+        throw HostError(shownText(path) + ": cannot be mapped into memory (" + std::strerror(errno) + ")");
     bytes.data = std::shared_ptr<const std::uint8_t>(
         static_cast<const std::uint8_t*>(address),
         [length](const std::uint8_t* mapped) { munmap(const_cast<std::uint8_t*>(mapped), length); });

@@ -52,13 +52,13 @@ public:
     std::vector<std::uint8_t> piplResource() const override {
         auto section = elf_.section(".pipl");
         if (!section)
-            throw HostError(path_ + ": no property list (no .pipl section)");
+            throw HostError(shownText(path_) + ": no property list (no .pipl section)");
         return *section;
     }
 
     void requireOwnFunction(const std::string& name) const override {
         if (!elf_.exportsOwnFunction(name))
-            throw HostError(path_ + ": exports no function '" + name +
+            throw HostError(shownText(path_) + ": exports no function '" + name +
                             "' of its own (the entry point its property list names)");
     }
 
@@ -71,7 +71,7 @@ public:
             std::string_view message = error ? error : "unknown error";
             if (message.substr(0, path_.size() + 2) == path_ + ": ")
                 message.remove_prefix(path_.size() + 2);
-            throw HostError("cannot load " + path_ + ": " + shownText(message));
+            throw HostError("cannot load " + shownText(path_) + ": " + shownText(message));
         }
         return std::make_unique<PosixModule>(handle, path_);
     }
@@ -89,7 +89,7 @@ std::unique_ptr<ModuleFile> openModule(const std::string& path) {
     std::error_code error;
     const std::string absolute = std::filesystem::absolute(path, error).string();
     if (error)
-        throw HostError("cannot load " + path + ": " + error.message());
+        throw HostError("cannot load " + shownText(path) + ": " + error.message());
     try {
         return std::make_unique<PosixModuleFile>(absolute, ElfFile::read(absolute));
     } catch (const HostError& problem) {

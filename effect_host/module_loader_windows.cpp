@@ -4,6 +4,7 @@
 #include "effect_host/module_loader.h"
 
 #include "effect_host/host_error.h"
+#include "effect_host/shown_text.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -64,7 +65,7 @@ std::optional<std::vector<std::uint8_t>> readPipl(const std::string& path) {
     DWORD error = 0;
     HMODULE data = loadLibrary(path, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE, error);
     if (!data)
-        throw HostError("cannot load " + path + ": " + systemMessage(error));
+        throw HostError("cannot load " + shownText(path) + ": " + systemMessage(error));
     std::optional<std::vector<std::uint8_t>> bytes;
     HRSRC resource = FindResourceExA(data, "PIPL", MAKEINTRESOURCEA(kPiplResourceId), kUsEnglish);
     if (resource) {
@@ -74,7 +75,7 @@ std::optional<std::vector<std::uint8_t>> readPipl(const std::string& path) {
         if (!first) {
             const DWORD lockError = GetLastError();
             FreeLibrary(data);
-            throw HostError(path + ": cannot load its property list: " + systemMessage(lockError));
+            throw HostError(shownText(path) + ": cannot load its property list: " + systemMessage(lockError));
         }
         bytes.emplace(first, first + size);
     }
@@ -88,7 +89,7 @@ public:
 
     std::vector<std::uint8_t> piplResource() const override {
         if (!pipl_)
-            throw HostError(path_ + ": no property list (no resource PIPL 16000 in US English)");
+            throw HostError(shownText(path_) + ": no property list (no resource PIPL 16000 in US English)");
         return *pipl_;
     }
 
@@ -100,7 +101,7 @@ public:
         DWORD error = 0;
         HMODULE module = loadLibrary(path_, LOAD_WITH_ALTERED_SEARCH_PATH, error);
         if (!module)
-            throw HostError("cannot load " + path_ + ": " + systemMessage(error));
+            throw HostError("cannot load " + shownText(path_) + ": " + systemMessage(error));
         return std::make_unique<Win32Module>(module, path_);
     }
 
@@ -115,7 +116,7 @@ std::string fullPath(const std::string& path) {
     std::string full(needed, '\0');
     const DWORD written = needed ? GetFullPathNameA(path.c_str(), needed, full.data(), nullptr) : 0;
     if (written == 0 || written >= needed)
-        throw HostError("cannot load " + path + ": " + systemMessage(GetLastError()));
+        throw HostError("cannot load " + shownText(path) + ": " + systemMessage(GetLastError()));
     full.resize(written);
     return full;
 }

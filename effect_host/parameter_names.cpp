@@ -2,6 +2,7 @@
 
 #include "effect_host/host_error.h"
 #include "effect_host/number_text.h"
+#include "effect_host/shown_text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -82,7 +83,7 @@ int ParameterNames::find(const std::string& text) const {
     const IntegerRead number = readInteger(text);
     if (number.status != NumberText::NotANumber) {
         if (number.status == NumberText::OutOfRange || number.value < 0 || number.value >= std::int64_t(full_.size()))
-            throw HostError("the effect has no parameter " + text + " (its parameters are 0 to " +
+            throw HostError("the effect has no parameter " + shownText(text) + " (its parameters are 0 to " +
                             std::to_string(full_.size() - 1) + ")");
         return int(number.value);
     }
@@ -96,14 +97,14 @@ int ParameterNames::find(const std::string& text) const {
                         : i + 1 == found.size() ? " and "
                                                 : ", ") +
                        full_[std::size_t(found[i])] + " (" + std::to_string(found[i]) + ")";
-        throw HostError("'" + text + "' names more than one parameter: " + choices + "; write it with its group, as '" +
-                        full_[std::size_t(found.front())] + "', or by its index");
+        throw HostError("'" + shownText(text) + "' names more than one parameter: " + choices +
+                        "; write it with its group, as '" + full_[std::size_t(found.front())] + "', or by its index");
     }
     for (std::size_t index = 0; index < groups_.size(); ++index)
         if (!groups_[index].empty() && endsWithName(groups_[index], text, true))
-            throw HostError("'" + text + "' is a group, not a parameter; give one of its parameters, as '" +
+            throw HostError("'" + shownText(text) + "' is a group, not a parameter; give one of its parameters, as '" +
                             groups_[index] + "/<name>' (effect_host info lists them)");
-    throw HostError("the effect has no parameter named '" + text + "' (effect_host info lists the names)");
+    throw HostError("the effect has no parameter named '" + shownText(text) + "' (effect_host info lists the names)");
 }
 
 std::string ParameterNames::shortestName(int index) const {

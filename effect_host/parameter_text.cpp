@@ -3,6 +3,7 @@
 #include "effect_host/fixed_point.h"
 #include "effect_host/host_error.h"
 #include "effect_host/number_text.h"
+#include "effect_host/shown_text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -72,7 +73,7 @@ std::string accepted(const Parameter& parameter, ValueRange range) {
                          const std::string& text) {
     const std::string takes =
         parameter.declared.param_type == PF_Param_POPUP && range == ValueRange::Valid ? " is one of " : " takes ";
-    throw HostError(label + takes + accepted(parameter, range) + ", not '" + text + "'");
+    throw HostError(label + takes + accepted(parameter, range) + ", not '" + shownText(text) + "'");
 }
 
 // The fixed-point value of a decimal text, within [low, high]; nothing when it is not one.

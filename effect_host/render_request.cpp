@@ -6,7 +6,8 @@
 #include "effect_host/number_text.h"
 #include "effect_host/parameter_names.h"
 #include "effect_host/parameter_text.h"
-#include "effect_host/png_io.h"
+#include "effect_host/png_reader.h"
+#include "effect_host/shown_text.h"
 
 #include <climits>
 #include <cmath>
@@ -25,19 +26,19 @@ bool startsWith(const std::string& text, const char* start) { return text.rfind(
 int readSide(const std::string& text, const std::string& size) {
     const IntegerRead side = readInteger(text);
     if (side.status == NumberText::NotANumber)
-        throw HostError("--size wants WxH, two whole numbers such as 640x360, not '" + size + "'");
+        throw HostError("--size wants WxH, two whole numbers such as 640x360, not '" + shownText(size) + "'");
     if (side.status == NumberText::OutOfRange || side.value > kMaxImageSide)
-        throw HostError("--size " + size + ": a side of " + text + " pixels is more than " + kLargestSide +
-                        ", the largest canvas the effects accept");
+        throw HostError("--size " + shownText(size) + ": a side of " + shownText(text) + " pixels is more than " +
+                        kLargestSide + ", the largest canvas the effects accept");
     if (side.value < 1)
-        throw HostError("--size " + size + ": a canvas needs a width and a height of at least 1 pixel");
+        throw HostError("--size " + shownText(size) + ": a canvas needs a width and a height of at least 1 pixel");
     return int(side.value);
 }
 
 void readSize(const std::string& text, RenderRequest& request) {
     const auto x = text.find_first_of("xX");
     if (x == std::string::npos || text.find_first_of("xX", x + 1) != std::string::npos)
-        throw HostError("--size wants WxH, two whole numbers such as 640x360, not '" + text + "'");
+        throw HostError("--size wants WxH, two whole numbers such as 640x360, not '" + shownText(text) + "'");
     request.width = readSide(text.substr(0, x), text);
     request.height = readSide(text.substr(x + 1), text);
     request.sizeGiven = true;
@@ -46,12 +47,12 @@ void readSize(const std::string& text, RenderRequest& request) {
 double readSeconds(const std::string& text) {
     const DecimalRead seconds = readDecimal(text);
     if (seconds.status == NumberText::NotANumber)
-        throw HostError("--time wants seconds, a decimal number such as 1.5, not '" + text + "'");
+        throw HostError("--time wants seconds, a decimal number such as 1.5, not '" + shownText(text) + "'");
     if (seconds.status == NumberText::Ok && seconds.value < 0)
-        throw HostError("--time " + text + ": the time rendered cannot be before 0 seconds");
+        throw HostError("--time " + shownText(text) + ": the time rendered cannot be before 0 seconds");
     const double largest = double(INT_MAX) / kTimeScale;
     if (seconds.status == NumberText::OutOfRange || std::round(seconds.value * kTimeScale) > INT_MAX)
-        throw HostError("--time " + text + " is beyond the host's clock, which counts up to " +
+        throw HostError("--time " + shownText(text) + " is beyond the host's clock, which counts up to " +
                         formatDecimal(std::floor(largest)) + " seconds");
     return seconds.value;
 }
@@ -59,16 +60,16 @@ double readSeconds(const std::string& text) {
 int readDownsample(const std::string& text) {
     const IntegerRead factor = readInteger(text);
     if (factor.status == NumberText::NotANumber)
-        throw HostError("--downsample wants a whole number N (1/N resolution), not '" + text + "'");
+        throw HostError("--downsample wants a whole number N (1/N resolution), not '" + shownText(text) + "'");
     if (factor.status == NumberText::OutOfRange || factor.value < 1 || factor.value > kMaxImageSide)
-        throw HostError("--downsample " + text + ": N goes from 1 to " + kLargestSide);
+        throw HostError("--downsample " + shownText(text) + ": N goes from 1 to " + kLargestSide);
     return int(factor.value);
 }
 
 ParameterText assignment(const std::string& option, const std::string& text) {
     const auto equals = text.find('=');
     if (equals == std::string::npos || equals == 0)
-        throw HostError(option + " wants P=VALUE, P a parameter's index or name, not '" + text + "'");
+        throw HostError(option + " wants P=VALUE, P a parameter's index or name, not '" + shownText(text) + "'");
     return ParameterText{option, text.substr(0, equals), text.substr(equals + 1)};
 }
 
@@ -78,7 +79,8 @@ auto forOption(const ParameterText& given, Step step) {
     try {
         return step();
     } catch (const HostError& error) {
-        throw HostError(given.option + " " + given.parameter + "=" + given.value + ": " + error.what());
+        throw HostError(given.option + " " + shownText(given.parameter) + "=" + shownText(given.value) + ": " +
+                        error.what());
     }
 }
 
@@ -94,12 +96,13 @@ RenderRequest parseRenderOptions(const std::vector<std::string>& arguments) {
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (!startsWith(argument, "--"))
-            throw HostError("'" + argument + "' is not an option: options start with --, and a value follows its " +
+            throw HostError("'" + shownText(argument) +
+                            "' is not an option: options start with --, and a value follows its " +
                             "option, as in --out FILE.png");
         const auto equals = argument.find('=');
         const std::string option = argument.substr(0, equals);
         if (kValueOptions.count(option) == 0)
-            throw HostError("unknown option " + option + " (effect_host --help lists the options)");
+            throw HostError("unknown option " + shownText(option) + " (effect_host --help lists the options)");
         std::string value;
         if (equals != std::string::npos)
             value = argument.substr(equals + 1);
@@ -163,15 +166,20 @@ void applyRenderRequest(Host& host, const RenderRequest& request, std::uint64_t 
         });
     }
 
-    // Image sizes from the headers, and all the memory they will take, before anything is decoded: each
-    // image as read, its reduced copy, and the canvas and output worlds.
+    // Each layer file opened once (a pipe gives its bytes only once) and its header checked, and all the memory
+    // the images will take added up, before anything is decoded: each image as read, its reduced copy, and the
+    // canvas and output worlds.
     int canvasWidth = request.width;
     int canvasHeight = request.height;
     std::uint64_t total = 0;
+    std::map<int, PngReader> files;
     for (const auto& [index, layer] : layers) {
         if (!isFile(layer->value))
             continue;
-        const PngSize size = forOption(*layer, [&] { return readPngSize(layer->value); });
+        const std::string largest =
+            index == 0 ? "the largest canvas the effects accept" : "the largest image " + names.label(index) + " takes";
+        const PngSize size = files.emplace(index, forOption(*layer, [&] { return PngReader(layer->value, largest); }))
+                                 .first->second.size();
         if (factor > 1)
             total += imageBytes(size.width, size.height);  // as read, before it is reduced
         if (index == 0) {
@@ -186,13 +194,12 @@ void applyRenderRequest(Host& host, const RenderRequest& request, std::uint64_t 
         throw HostError("the images of this render would take " + mebibytes(total) + ", more than the " +
                         mebibytes(imageMemory) + " the host holds for one render");
 
-    const auto read = [factor](const ParameterText& layer) {
-        World world = forOption(layer, [&] { return readPng(layer.value); });
+    const auto read = [&](int index) {
+        World world = forOption(*layers.at(index), [&] { return files.at(index).decode(); });
         return factor > 1 ? downsampleBox(world, factor) : std::move(world);
     };
-    const auto canvas = layers.find(0);
-    if (canvas != layers.end())
-        host.setInput(read(*canvas->second));
+    if (files.count(0) != 0)
+        host.setInput(read(0));
     else
         host.setInput(World(reducedSide(canvasWidth, factor), reducedSide(canvasHeight, factor)));
     for (const auto& [index, layer] : layers) {
@@ -203,7 +210,7 @@ void applyRenderRequest(Host& host, const RenderRequest& request, std::uint64_t 
         else if (layer->value == "self")
             params.setSelfLayer(index);
         else
-            host.setLayerImage(index, read(*layer));
+            host.setLayerImage(index, read(index));
     }
     host.setTime(A_long(std::round(request.seconds * kTimeScale)), kTimeStep, kTimeScale);
     host.setDownsample(PF_RationalScale{1, A_u_long(factor)}, PF_RationalScale{1, A_u_long(factor)});

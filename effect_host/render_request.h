@@ -42,10 +42,11 @@ RenderRequest parseRenderOptions(const std::vector<std::string>& arguments);
 
 // Sets up a host whose parameters are declared for the request: finds each parameter by index or name,
 // checks each value against the parameter's valid range or choices, reads the layer images (only the last
-// one given for each parameter; each within the image limits of image_limits.h, all of them together within
-// `imageMemory`, checked from their headers before any is decoded), reduces canvas and layers for the
-// downsample, and sets time and downsample. Throws HostError with one sentence for anything that does not
-// fit; the host is then left as it was or partly set up, never with a partly read image.
+// one given for each parameter, each file opened once, so that a pipe reads as a file does; each within the
+// image limits of image_limits.h, all of them together within `imageMemory`, checked from their headers
+// before any is decoded), reduces canvas and layers for the downsample, and sets time and downsample. Throws HostError
+// with one sentence for anything that does not fit; the host is then left as it was or partly set up, never with a
+// partly read image.
 void applyRenderRequest(Host& host, const RenderRequest& request, std::uint64_t imageMemory = kMaxImageMemory);
 
 // The sentence for a render that the effect failed with `result` on a canvas of width x height. When it ran

@@ -1,8 +1,11 @@
 #include "effect_host/replacing_file.h"
 
 #include "effect_host/host_error.h"
+#include "effect_host/shown_text.h"
 
 #include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -35,6 +38,31 @@ std::string lastSystemError() {
 }
 #endif
 
+// The longest file name that the file system of `folder` takes, and the length of a name in its units.
+#ifdef _WIN32
+constexpr const char* kNameUnits = "characters";
+std::size_t nameLength(const fs::path& name) { return name.wstring().size(); }
+std::size_t longestName(const fs::path& folder) {
+    std::error_code error;
+    wchar_t root[MAX_PATH + 1] = {};
+    DWORD longest = 0;
+    if (GetVolumePathNameW(fs::absolute(folder, error).c_str(), root, MAX_PATH + 1) &&
+        GetVolumeInformationW(root, nullptr, 0, nullptr, &longest, nullptr, nullptr, 0) && longest > 0)
+        return longest;
+    return 255;  // the long names of NTFS and FAT, where the volume cannot be asked
+}
+#else
+constexpr const char* kNameUnits = "bytes";
+std::size_t nameLength(const fs::path& name) { return name.string().size(); }
+std::size_t longestName(const fs::path& folder) {
+    errno = 0;
+    const long longest = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    if (longest > 0)
+        return std::size_t(longest);
+    return errno == 0 ? SIZE_MAX : NAME_MAX;  // a file system without a limit, or one that cannot be asked
+}
+#endif
+
 // Follows symbolic links from `path` to the name that a new file would get.
 fs::path followLinks(fs::path path, const std::string& named) {
     std::error_code error;
@@ -49,7 +77,7 @@ fs::path followLinks(fs::path path, const std::string& named) {
 
 }  // namespace
 
-ReplacingFile::ReplacingFile(const std::string& target) : named_(target) {
+ReplacingFile::ReplacingFile(const std::string& target) : named_(shownText(target)) {
     if (target.empty())
         throw HostError("cannot write a file without a name");
     const fs::path path = followLinks(fs::path(target), named_);
@@ -64,15 +92,21 @@ ReplacingFile::ReplacingFile(const std::string& target) : named_(target) {
     }
     const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
     if (!fs::is_directory(folder, error))
-        throw HostError("cannot write " + named_ + ": its folder " + folder.string() + " does not exist");
+        throw HostError("cannot write " + named_ + ": its folder " + shownText(folder.string()) + " does not exist");
     if (!path.has_filename())
         throw HostError("cannot write " + named_ + ": it names a folder, not a file");
+    // Else only the rename at commit() would refuse the name, after the caller's work.
+    const std::size_t length = nameLength(path.filename());
+    const std::size_t longest = longestName(folder);
+    if (length > longest)
+        throw HostError("cannot write " + named_ + ": its file name of " + std::to_string(length) + " " + kNameUnits +
+                        " is longer than the " + std::to_string(longest) + " that its folder takes");
 
 #ifdef _WIN32
     char name[MAX_PATH + 1] = {};
     if (GetTempFileNameA(folder.string().c_str(), "bl", 0, name) == 0)
-        throw HostError("cannot write " + named_ + ": no new file can be made in its folder " + folder.string() + " (" +
-                        lastSystemError() + ")");
+        throw HostError("cannot write " + named_ + ": no new file can be made in its folder " +
+                        shownText(folder.string()) + " (" + lastSystemError() + ")");
     temporary_ = name;
     file_ = std::fopen(name, "wb");
 #else
@@ -80,8 +114,8 @@ ReplacingFile::ReplacingFile(const std::string& target) : named_(target) {
     std::string pattern = (folder / ("." + path.filename().string().substr(0, 200) + ".tmp-XXXXXX")).string();
     const int descriptor = ::mkstemp(pattern.data());
     if (descriptor < 0)
-        throw HostError("cannot write " + named_ + ": no new file can be made in its folder " + folder.string() + " (" +
-                        std::strerror(errno) + ")");
+        throw HostError("cannot write " + named_ + ": no new file can be made in its folder " +
+                        shownText(folder.string()) + " (" + std::strerror(errno) + ")");
     temporary_ = pattern;
     file_ = ::fdopen(descriptor, "wb");
     if (!file_) {

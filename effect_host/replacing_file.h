@@ -15,7 +15,8 @@ namespace Brightloom::EffectHost {
 class ReplacingFile {
 public:
     // Creates the temporary. Throws HostError when the target cannot be replaced: its folder is missing or
-    // does not take new files, or the target is not a regular file.
+    // does not take new files, the target is not a regular file, or its name is longer than the folder's file
+    // system takes.
     explicit ReplacingFile(const std::string& target);
     ~ReplacingFile();
     ReplacingFile(const ReplacingFile&) = delete;

@@ -4,6 +4,8 @@
 #include "gallery/gallery_run.h"
 #include "gallery/scenes.h"
 
+#include "effect_host/shown_text.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +15,7 @@
 #include <vector>
 
 using namespace Brightloom::Gallery;
+using Brightloom::EffectHost::shownText;
 namespace fs = std::filesystem;
 
 namespace {
@@ -20,17 +23,18 @@ namespace {
 const char* const kUsage =
     "usage: gallery [--out DIR] [--build DIR] [--host FILE] [--mount-box FILE] [--glide-pack FILE]\n"
     "               [--render-timeout SECONDS]\n"
+    "       gallery --help | -h | help\n"
     "Renders pictures of BL Mount Box and BL Glide Pack with the stand-in host (one `effect_host render` per\n"
     "picture, parameters by name) from test images it draws itself, and writes them with an index.html that\n"
     "shows each picture with its arguments. Each option also takes the form --option=value.\n"
-    "  --out DIR             the pictures' folder (default: BUILD/gallery-pictures); only the gallery's own\n"
-    "                        files in it are rewritten\n"
-    "  --build DIR           the build folder (default: the one the gallery was built in)\n"
-    "  --host FILE           the effect_host program (default: BUILD/effect_host/effect_host)\n"
-    "  --mount-box FILE      BL Mount Box (default: BUILD/mount_box/BLMountBox.so)\n"
-    "  --glide-pack FILE     BL Glide Pack (default: BUILD/glide_pack/BLGlidePack.so; without that file its\n"
-    "                        pictures are skipped)\n"
-    "  --render-timeout S    a render that takes longer than S seconds fails the gallery (default 300)\n"
+    "  --out DIR                 the pictures' folder (default: BUILD/gallery-pictures); only the gallery's own\n"
+    "                            files in it are rewritten\n"
+    "  --build DIR               the build folder (default: the one the gallery was built in)\n"
+    "  --host FILE               the effect_host program (default: BUILD/effect_host/effect_host)\n"
+    "  --mount-box FILE          BL Mount Box (default: BUILD/mount_box/BLMountBox.so)\n"
+    "  --glide-pack FILE         BL Glide Pack (default: BUILD/glide_pack/BLGlidePack.so; without that file\n"
+    "                            its pictures are skipped)\n"
+    "  --render-timeout SECONDS  a render that takes longer than SECONDS fails the gallery (default 300)\n"
     "Exit status: 0 the gallery is written; 1 a render failed (index.html is not written); 2 usage error or a\n"
     "missing program or deliverable.\n";
 
@@ -50,7 +54,7 @@ double seconds(const std::string& text) {
     char* end = nullptr;
     const double value = std::strtod(text.c_str(), &end);
     if (text.empty() || *end != '\0' || !(value > 0) || value > 86400)
-        throw UsageError("--render-timeout wants a number of seconds above 0, got '" + text + "'");
+        throw UsageError("--render-timeout wants a number of seconds above 0, got '" + shownText(text) + "'");
     return value;
 }
 
@@ -70,11 +74,11 @@ Options parse(const std::vector<std::string>& arguments) {
         } else if (i + 1 < arguments.size()) {
             value = arguments[++i];
         } else {
-            throw UsageError(option.rfind("--", 0) == 0 ? option + " wants a value"
-                                                        : "stray argument '" + option + "'");
+            throw UsageError(option.rfind("--", 0) == 0 ? shownText(option) + " wants a value"
+                                                        : "stray argument '" + shownText(option) + "'");
         }
         if (value.empty())
-            throw UsageError(option + " wants a value");
+            throw UsageError(shownText(option) + " wants a value");
         if (option == "--out")
             options.out = value;
         else if (option == "--build")
@@ -88,7 +92,7 @@ Options parse(const std::vector<std::string>& arguments) {
         else if (option == "--render-timeout")
             options.renderTimeout = seconds(value);
         else
-            throw UsageError("unknown option '" + option + "'");
+            throw UsageError("unknown option '" + shownText(option) + "'");
     }
     return options;
 }
@@ -96,8 +100,8 @@ Options parse(const std::vector<std::string>& arguments) {
 fs::path existingFile(const fs::path& path, const std::string& what, const std::string& option) {
     std::error_code error;
     if (!fs::is_regular_file(path, error))
-        throw UsageError("no " + what + " at " + path.string() + " (build with ./scripts/build.sh, or name it with " +
-                         option + ")");
+        throw UsageError("no " + what + " at " + shownText(path.string()) +
+                         " (build with ./scripts/build.sh, or name it with " + option + ")");
     return fs::absolute(path).lexically_normal();
 }
 

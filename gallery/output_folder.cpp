@@ -2,6 +2,8 @@
 
 #include "gallery/gallery_error.h"
 
+#include "effect_host/shown_text.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +12,7 @@
 namespace Brightloom::Gallery {
 
 namespace fs = std::filesystem;
+using EffectHost::shownText;
 
 FileStamp stampOf(const fs::path& file) {
     struct stat status {};
@@ -27,7 +30,7 @@ OutputFolder::OutputFolder(const fs::path& folder) : folder_(fs::absolute(folder
     std::error_code error;
     fs::create_directories(folder_, error);
     if (error || !fs::is_directory(folder_))
-        throw GalleryError("cannot make the folder " + folder_.string() + ": " +
+        throw GalleryError("cannot make the folder " + shownText(folder_.string()) + ": " +
                            (error ? error.message() : "a file of that name is in the way"));
 }
 
@@ -37,13 +40,13 @@ void OutputFolder::claim(const std::vector<std::string>& files) {
         return;
     for (const std::string& name : files)
         if (fs::exists(file(name)))
-            throw GalleryError(folder_.string() + " already holds " + name +
+            throw GalleryError(shownText(folder_.string()) + " already holds " + name +
                                ", which the gallery did not write; the gallery overwrites no file of yours, so "
                                "choose another folder with --out.");
     std::ofstream stream(mark);
     stream << "This folder holds pictures written by the Brightloom gallery; it rewrites them when run again.\n";
     if (!stream.flush())
-        throw GalleryError("cannot write " + mark.string());
+        throw GalleryError("cannot write " + shownText(mark.string()));
 }
 
 void OutputFolder::writeWhole(const std::string& name, const std::function<void(const std::string&)>& write) {
@@ -54,14 +57,14 @@ void OutputFolder::writeWhole(const std::string& name, const std::function<void(
     } catch (const std::exception& failure) {
         std::error_code ignored;
         fs::remove(temporary, ignored);
-        throw GalleryError("cannot write " + target.string() + ": " + failure.what());
+        throw GalleryError("cannot write " + shownText(target.string()) + ": " + failure.what());
     }
     std::error_code error;
     fs::rename(temporary, target, error);
     if (error) {
         std::error_code ignored;
         fs::remove(temporary, ignored);
-        throw GalleryError("cannot write " + target.string() + ": " + error.message());
+        throw GalleryError("cannot write " + shownText(target.string()) + ": " + error.message());
     }
 }
 

@@ -1,12 +1,15 @@
-// The effect_host program on each deliverable, as a user at a shell runs it: what `info` shows of it, and a
-// render of the canvas size. What one effect alone does with the program is in its own program test.
+// The effect_host program on each deliverable, as a user at a shell runs it: what `info` shows of it, a
+// render of the canvas size, and images too large for the canvas or a layer refused as what they were given for. What
+// one effect alone does with the program is in its own program test.
 #include "effect_host/png_io.h"
+#include "effect_host/testing/blank_png.h"
 #include "effect_host/testing/program_run.h"
 #include "effect_host/testing/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Brightloom::EffectHost {
@@ -18,8 +21,9 @@ using Testing::quoted;
 struct Deliverable {
     const char* name;  // in test names
     const char* path;
-    std::vector<const char*> infoLines;  // each somewhere in `info`'s output
-    const char* renderParams;            // values that each reach the render
+    std::vector<const char*> infoLines;               // each somewhere in `info`'s output
+    const char* renderParams;                         // values that each reach the render
+    std::vector<std::pair<int, const char*>> layers;  // the layer parameters besides its own, by `info`'s names
 };
 
 void PrintTo(const Deliverable& deliverable, std::ostream* out) { *out << deliverable.name; }
@@ -40,7 +44,8 @@ const Deliverable kDeliverables[] = {
          "     17  Content Order         popup         \"On Top\" (1) or \"Behind\" (2); default On Top\n",
          "GLOBAL_SETDOWN: result 0\n",
      },
-     "--param 17=Behind"},
+     "--param 17=Behind",
+     {{2, "Frame Layer"}, {3, "Content Layer"}}},
     {"GlidePack",
      BL_GLIDE_PACK_PATH,
      {
@@ -55,13 +60,17 @@ const Deliverable kDeliverables[] = {
          "   28  COLOR         \"Tint Color\"  value (255, 255, 0, 100), default (255, 255, 0, 100)\n",
          "GLOBAL_SETDOWN: result 0\n",
      },
-     "--param 3=50 --param 5=16,8 --param 2=Repeat --param 20=on --param 12=22.5"},
+     "--param 3=50 --param 5=16,8 --param 2=Repeat --param 20=on --param 12=22.5",
+     {{1, "Target Layer"}}},
 };
 
 class EffectProgramTest : public ::testing::TestWithParam<Deliverable> {
 protected:
     static ProgramRun runProgram(const std::string& arguments) {
         return Testing::runProgram(EFFECT_HOST_PROGRAM, arguments);
+    }
+    static ProgramRun runProgramApart(const std::string& arguments) {
+        return Testing::runProgramApart(EFFECT_HOST_PROGRAM, arguments);
     }
 };
 
@@ -82,6 +91,31 @@ TEST_P(EffectProgramTest, RenderWritesAnImageOfTheCanvasSize) {
     const World image = readPng(out);
     EXPECT_EQ(image.width(), 32);
     EXPECT_EQ(image.height(), 16);
+}
+
+// A side one pixel longer than the host takes is refused from the header, before the render, by a sentence
+// that names what the image was given as: the canvas, or a layer parameter by its name.
+TEST_P(EffectProgramTest, ATooLargeImageIsRefusedAsWhatItIsGivenFor) {
+    const Testing::ScratchFolder scratch;
+    const std::string wide = Testing::writeBlankPng(scratch.file("wide.png"), 16385, 1);
+    const std::string tooLarge = ": cannot read " + wide + ": its 16385 x 1 pixels are more than 16384 a side, ";
+    std::vector<std::pair<std::string, std::string>> cases = {
+        {"--size 16385x1",
+         "--size 16385x1: a side of 16385 pixels is more than 16384, the largest canvas the effects "
+         "accept"},
+        {"--layer 0=" + quoted(wide), "--layer 0=" + wide + tooLarge + "the largest canvas the effects accept"},
+    };
+    for (const auto& [index, name] : GetParam().layers)
+        cases.emplace_back(
+            "--layer " + std::to_string(index) + "=" + quoted(wide),
+            "--layer " + std::to_string(index) + "=" + wide + tooLarge + "the largest image " + name + " takes");
+    for (const auto& [option, sentence] : cases) {
+        const ProgramRun run = runProgramApart("render " + quoted(GetParam().path) + " --out " +
+                                               quoted(scratch.file("out.png")) + " " + option);
+        EXPECT_EQ(run.status, 2) << option << "\n" << run.output << run.errors;
+        EXPECT_EQ(run.errors, "effect_host: " + sentence + "\n") << option;
+        EXPECT_EQ(run.output.find("RENDER"), std::string::npos) << option << "\n" << run.output;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Deliverables, EffectProgramTest, ::testing::ValuesIn(kDeliverables),

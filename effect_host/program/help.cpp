@@ -20,14 +20,16 @@ void printHelp() {
         "      use on the command line, its kind and its valid range or choices.\n"
         "  effect_host render <deliverable> --out FILE.png [options]\n"
         "      Renders one frame and writes the output world as an 8-bit RGBA PNG.\n"
-        "  effect_host --help | help | render --help\n"
+        "  effect_host --help | -h | help\n"
+        "  effect_host <command> --help | -h\n"
         "      Prints this text.\n"
         "\n"
         "Render options (each also written --option=value):\n"
-        "  --out FILE.png     Where the picture goes. Its folder must exist and take new files (checked\n"
-        "                     before the render). The PNG is written to a temporary file in that folder and\n"
-        "                     renamed over FILE.png only when complete: on any failure a file already at\n"
-        "                     FILE.png is kept.\n"
+        "  --out FILE.png     Where the picture goes. Its folder must exist and take new files, and its\n"
+        "                     name be no longer than the folder's file system takes (255 bytes on most);\n"
+        "                     both are checked before the render. The PNG is written to a temporary file in\n"
+        "                     that folder and renamed over FILE.png only when complete: on any failure a\n"
+        "                     file already at FILE.png is kept.\n"
         "  --size WxH         The effect's own layer (the canvas) is a transparent W x H image; default\n"
         "                     %dx%d.\n"
         "  --layer P=VALUE    A layer parameter. VALUE is a PNG file, none (no layer) or self (the effect's\n"
@@ -62,7 +64,9 @@ void printHelp() {
         "interlaced); 16-bit samples are scaled to 8 bits as stored, with no gamma conversion. An image (a\n"
         "PNG or --size) may have at most %d pixels a side, the graphics driver's largest texture and\n"
         "target; the images held for one render (canvas, layers, their reduced copies, output) may take at\n"
-        "most %s MiB. Both are checked from the PNG headers before any image is decoded.\n"
+        "most %s MiB. Both are checked from the PNG headers before any image is decoded. Each PNG is read\n"
+        "through one open, so a pipe (a FIFO, or <(...) of the shell) serves as a file does, and no further\n"
+        "than twice its image data and %s MiB more: a stream that goes on past that is refused.\n"
         "\n"
         "Limits of the graphics driver on this machine (llvmpipe), measured: the effects hold each layer as\n"
         "a texture of 16 bytes a pixel, which the driver holds up to about 1.5 GiB (at most %d x %d, or\n"
@@ -84,9 +88,10 @@ void printHelp() {
         "is then not written) or broke the host's rules; 2 bad input or a host error. Each failure ends\n"
         "with one sentence on standard error, starting \"effect_host: \".\n",
         kDefaultCanvasSide, kDefaultCanvasSide, unsigned(kTimeScale), int(kTimeStep), kMaxImageSide,
-        std::to_string(kMaxImageMemory >> 20).c_str(), kDriverLargestSide, kDriverTallestFullWidthLayer,
-        kDriverLargestSquareLayer, kDriverLargestSquareLayer, kDriverCanvasSamples, kDriverLargestSide,
-        kDriverTallestFullWidthCanvas, std::to_string(ElfFile::kMaxThreadLocalBytes >> 30).c_str());
+        std::to_string(kMaxImageMemory >> 20).c_str(), std::to_string(kPngOtherChunkBytes >> 20).c_str(),
+        kDriverLargestSide, kDriverTallestFullWidthLayer, kDriverLargestSquareLayer, kDriverLargestSquareLayer,
+        kDriverCanvasSamples, kDriverLargestSide, kDriverTallestFullWidthCanvas,
+        std::to_string(ElfFile::kMaxThreadLocalBytes >> 30).c_str());
 }
 
 }  // namespace Brightloom::EffectHost::Program

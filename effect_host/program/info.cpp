@@ -2,6 +2,7 @@
 #include "effect_host/parameter_names.h"
 #include "effect_host/parameter_text.h"
 #include "effect_host/program/commands.h"
+#include "effect_host/shown_text.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -62,9 +63,9 @@ void printCommandLineNames(const Host& host) {
 
 int info(const std::string& path, const std::vector<std::string>& options) {
     if (!options.empty())
-        throw HostError("'" + options.front() + "' is not expected: info takes only the deliverable");
+        throw HostError("'" + shownText(options.front()) + "' is not expected: info takes only the deliverable");
     auto deliverable = Deliverable::load(path);
-    std::printf("Deliverable: %s\n", deliverable->path().c_str());
+    std::printf("Deliverable: %s\n", shownText(deliverable->path()).c_str());
     printPipl(*deliverable);
     Host host(deliverable);
     CommandRunner runner(host);

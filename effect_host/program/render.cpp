@@ -3,6 +3,7 @@
 #include "effect_host/program/commands.h"
 #include "effect_host/render_request.h"
 #include "effect_host/replacing_file.h"
+#include "effect_host/shown_text.h"
 
 #include <cstdio>
 #include <exception>
@@ -26,7 +27,8 @@ int render(const std::string& path, const std::vector<std::string>& options) {
         // A failed render leaves the output world unwritten, and the file at --out as it was.
         if (host.lastCommand().result == PF_Err_NONE) {
             writePng(request.out, host.output());
-            std::printf("  wrote %s (%d x %d)\n", request.out.c_str(), host.output().width(), host.output().height());
+            std::printf("  wrote %s (%d x %d)\n", shownText(request.out).c_str(), host.output().width(),
+                        host.output().height());
         }
     } catch (const std::exception&) {
         runner.run(PF_Cmd_GLOBAL_SETDOWN);  // the effect is set down even when the host gives up

@@ -50,6 +50,11 @@ ProgramRun runProgramApart(const std::string& program, const std::string& argume
     return run;
 }
 
-std::string quoted(const std::string& path) { return "'" + path + "'"; }
+std::string quoted(const std::string& text) {
+    std::string shell = "'";
+    for (const char c : text)
+        shell += c == '\'' ? std::string("'\\''") : std::string(1, c);  // ends the quotes for a quote of its own
+    return shell + "'";
+}
 
 }  // namespace Brightloom::EffectHost::Testing

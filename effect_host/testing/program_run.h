@@ -16,7 +16,7 @@ ProgramRun runProgram(const std::string& program, const std::string& arguments);
 // The same, keeping standard error apart from standard output.
 ProgramRun runProgramApart(const std::string& program, const std::string& arguments);
 
-// A path in single quotes for the shell.
-std::string quoted(const std::string& path);
+// Any text (a path, an argument, a command) as one word for the shell, in single quotes.
+std::string quoted(const std::string& text);
 
 }  // namespace Brightloom::EffectHost::Testing

@@ -1,10 +1,11 @@
 // PNG files in and out: every colour type, bit depth and interlacing read to the bytes worked out by hand,
-// 16-bit samples scaled as stored, hostile headers refused before anything is allocated, and writes that
-// replace a file only when complete.
+// 16-bit samples scaled as stored, hostile headers refused before anything is allocated, pipes read as files
+// are and never without end, and writes that replace a file only when complete.
 #include "effect_host/host_error.h"
 #include "effect_host/image_limits.h"
 #include "effect_host/png_io.h"
 #include "effect_host/testing/host_error_text.h"
+#include "effect_host/testing/pipe_feed.h"
 #include "effect_host/testing/scratch_folder.h"
 
 #include <gtest/gtest.h>
@@ -241,6 +242,84 @@ TEST(PngIo, RefusesFilesItCannotReadWithASentence) {
     };
     for (const auto& [path, sentence] : cases)
         EXPECT_EQ(readRefusal(path).rfind(sentence, 0), 0u) << readRefusal(path);
+}
+
+// A chunk as the format frames it: length, type, data and the checksum of type and data.
+std::string chunk(const char* type, const std::string& data) {
+    std::string bytes;
+    const auto put = [&bytes](std::uint32_t value) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            bytes += char((value >> shift) & 0xFF);
+    };
+    put(std::uint32_t(data.size()));
+    bytes += std::string(type, 4) + data;
+    put(std::uint32_t(crc32(crc32(0, reinterpret_cast<const Bytef*>(type), 4),
+                            reinterpret_cast<const Bytef*>(data.data()), uInt(data.size()))));
+    return bytes;
+}
+
+std::string repeated(const std::string& bytes, int times) {
+    std::string all;
+    for (int i = 0; i < times; ++i)
+        all += bytes;
+    return all;
+}
+
+// A pipe gives its bytes once: the header is read from the same open file as the pixels, and the pixels come
+// out as from a file.
+TEST(PngIo, ReadsAPipeAsAFile) {
+    const Testing::ScratchFolder scratch;
+    World picture(9, 6);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 9; ++x)
+            picture.setPixel(x, y, PF_Pixel{A_u_char(255 - y), A_u_char(25 * x), A_u_char(40 * y), A_u_char(x ^ y)});
+    const std::string file = scratch.file("picture.png");
+    writePng(file, picture);
+    Testing::PipeFeed feed(contents(file));
+    PngReader reader(feed.path());
+    EXPECT_EQ(reader.size().width, 9);
+    EXPECT_EQ(reader.size().height, 6);
+    EXPECT_EQ(reader.decode().countDifferences(readPng(file)), 0u);
+}
+
+// The limits are checked from the signature and the header alone: a stream that declares too large an image
+// and then sends nothing more (its writer holding it open) is refused at once, not waited for.
+TEST(PngIo, ChecksTheHeaderOfAPipeBeforeReadingFurther) {
+    const Testing::ScratchFolder scratch;
+    RawPng wide{kMaxImageSide + 1, 1, PNG_COLOR_TYPE_GRAY, 1, {std::vector<png_byte>((kMaxImageSide + 8) / 8)}};
+    const std::string header = contents(writeRawPng(scratch.file("wide.png"), wide)).substr(0, 33);
+    Testing::PipeFeed feed(header, Testing::PipeFeed::End::HoldOpen);
+    EXPECT_EQ(Testing::hostErrorOf([&] { PngReader reader(feed.path(), "the largest the test takes"); }),
+              "cannot read " + feed.path() +
+                  ": its 16385 x 1 pixels are more than 16384 a side, the largest the "
+                  "test takes");
+}
+
+// A stream that never ends, whether with chunks beside the image or with image data that adds no pixels, is
+// read no further than a PNG of its size may take, and refused there.
+TEST(PngIo, ReadsAnEndlessPipeNoFurtherThanItsSizeAllows) {
+    const std::string signature = "\x89PNG\r\n\x1a\n";
+    const std::string header = chunk("IHDR", std::string("\0\0\0\1\0\0\0\1\x08\x06\0\0\0", 13));  // 1 x 1 RGBA
+    const std::uint64_t limit = pngReadLimit(1, 1, 32);
+    struct Case {
+        const char* what;
+        std::string start;     // after the header
+        std::string repeated;  // without end
+    };
+    const Case cases[] = {
+        {"other chunks", "", chunk("blOb", std::string(60000, 'x'))},  // ancillary, private, unknown
+        // A zlib header, then empty stored deflate blocks, none of them the last one.
+        {"image data", chunk("IDAT", "\x78\x01"), chunk("IDAT", repeated(std::string("\0\0\0\xff\xff", 5), 12000))},
+    };
+    for (const Case& c : cases) {
+        Testing::PipeFeed feed(signature + header + c.start, c.repeated);
+        EXPECT_EQ(Testing::hostErrorOf([&] { readPng(feed.path()); }),
+                  "cannot read " + feed.path() + ": it goes on past " + std::to_string(limit) +
+                      " bytes, more than a PNG of 1 x 1 pixels takes")
+            << c.what;
+        // What the pipe holds beyond that was written but never read.
+        EXPECT_LT(feed.finish(), limit + (1 << 20)) << c.what;
+    }
 }
 
 TEST(PngIo, RefusesWhatItCannotWrite) {

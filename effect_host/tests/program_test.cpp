@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -150,6 +153,58 @@ TEST(EffectHostProgram, BadCommandLinesEndWithOneSentence) {
     EXPECT_FALSE(std::filesystem::exists(scratch.file("never.png")));
 }
 
+// Text from the command line reaches a message escaped: a control character or a byte that is not UTF-8
+// neither breaks the sentence into lines nor sends anything but text to the terminal.
+TEST(EffectHostProgram, ShowsCommandLineTextOnOneLine) {
+    const Testing::ScratchFolder scratch;
+    const std::string fake = Testing::quoted(FAKE_EFFECT_PATH);
+    const std::string out = " --out " + Testing::quoted(scratch.file("never.png"));
+    const std::string raw = "Top\n\x1b[31m\t\xff";        // as given
+    const std::string shown = "Top\\n\\x1b[31m\\t\\xff";  // as shown
+    const std::string hostile = Testing::quoted(raw);
+    const std::string notPng = scratch.file(raw + ".png");
+    std::ofstream(notPng) << "plain text";
+    const std::pair<std::string, std::string> cases[] = {
+        {hostile, "unknown command '" + shown + "'"},
+        {"info " + fake + " " + hostile, "'" + shown + "' is not expected"},
+        {"info " + Testing::quoted(scratch.file(raw + ".so")), "cannot load " + scratch.file(shown + ".so") + ": "},
+        {"render " + fake + out + " " + hostile, "'" + shown + "' is not an option"},
+        {"render " + fake + out + " " + Testing::quoted("--" + raw + "=1"), "unknown option --" + shown + " ("},
+        {"render " + fake + out + " --size " + hostile,
+         "--size wants WxH, two whole numbers such as 640x360, not '" + shown + "'"},
+        {"render " + fake + out + " --size " + Testing::quoted("2x" + raw), "not '2x" + shown + "'"},
+        {"render " + fake + out + " --time " + hostile, "not '" + shown + "'"},
+        {"render " + fake + out + " --downsample " + hostile, "not '" + shown + "'"},
+        {"render " + fake + out + " --param " + hostile,
+         "--param wants P=VALUE, P a parameter's index or name, not '" + shown + "'"},
+        {"render " + fake + out + " --param " + Testing::quoted(raw + "=5"),
+         "--param " + shown + "=5: the effect has no parameter named '" + shown + "'"},
+        {"render " + fake + out + " --param " + Testing::quoted("Amount=" + raw),
+         "--param Amount=" + shown + ": Amount takes a whole number from -100 to 100, not '" + shown + "'"},
+        {"render " + fake + out + " --layer " + Testing::quoted("8=" + scratch.file(raw)),
+         "cannot read " + scratch.file(shown) + ": No such file or directory"},
+        {"render " + fake + out + " --layer " + Testing::quoted("8=" + notPng),
+         "cannot read " + scratch.file(shown + ".png") + ": it is not a PNG file"},
+        {"render " + fake + " --out " + Testing::quoted(scratch.file(raw + "/a.png")),
+         "cannot write " + scratch.file(shown + "/a.png") + ": its folder " + scratch.file(shown) + " does not exist"},
+    };
+    for (const auto& [arguments, sentence] : cases) {
+        const ProgramRun run = runProgramApart(arguments);
+        EXPECT_EQ(run.status, 2) << arguments << "\n" << run.output << run.errors;
+        EXPECT_NE(run.errors.find(sentence), std::string::npos) << arguments << ": " << run.errors;
+        EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << arguments << ": " << run.errors;
+        EXPECT_EQ(run.errors.find('\x1b'), std::string::npos) << arguments << ": " << run.errors;
+    }
+
+    // What a render prints of its --out.
+    const ProgramRun written =
+        runProgramApart("render " + fake + " --size 1x1 --out " + Testing::quoted(scratch.file(raw + ".out.png")));
+    EXPECT_EQ(written.status, 0) << written.output << written.errors;
+    EXPECT_NE(written.output.find("  wrote " + scratch.file(shown + ".out.png") + " (1 x 1)\n"), std::string::npos)
+        << written.output;
+    EXPECT_EQ(written.output.find('\x1b'), std::string::npos) << written.output;
+}
+
 TEST(EffectHostProgram, HelpListsTheSyntaxAndExitsWithZero) {
     const std::string fake = Testing::quoted(FAKE_EFFECT_PATH);
     for (const std::string& arguments : std::vector<std::string>{"--help", "help", "-h", "render --help", "info --help",
@@ -158,8 +213,9 @@ TEST(EffectHostProgram, HelpListsTheSyntaxAndExitsWithZero) {
         EXPECT_EQ(run.status, 0) << arguments;
         EXPECT_TRUE(run.errors.empty()) << arguments << ": " << run.errors;
         for (const char* part :
-             {"effect_host render <deliverable> --out FILE.png [options]", "--layer P=VALUE", "--param P=VALUE",
-              "--downsample N", "--time SECONDS", "rounded to the nearest 1/65536", "at most 16384 pixels a side",
+             {"effect_host render <deliverable> --out FILE.png [options]", "effect_host --help | -h | help\n",
+              "effect_host <command> --help | -h\n", "--layer P=VALUE", "--param P=VALUE", "--downsample N",
+              "--time SECONDS", "rounded to the nearest 1/65536", "at most 16384 pixels a side",
               "up to about 1.5 GiB (at most 16384 x 6140, or\n10032 x 10032)", "up to\n2 GiB (at most 16384 x 8192)",
               "16-bit samples are scaled to 8 bits as stored", "renamed over FILE.png",
               "deliverable is code that runs in the host's process: the checks catch\ndamaged files, not hostile ones",
@@ -282,10 +338,16 @@ TEST_F(OutputFileTest, AWriteThatFailsOnTheDiskKeepsTheOldFile) {
 
 TEST_F(OutputFileTest, AnOutputThatCannotBeWrittenIsRefusedBeforeTheRender) {
     std::filesystem::create_symlink("/dev/full", folder / "full.png");
+    ASSERT_EQ(mkfifo((folder / "fifo.png").c_str(), 0600), 0);
+    const std::string longest(NAME_MAX - 4, 'n');  // with ".png", the longest name the folder takes
     const std::pair<std::string, std::string> cases[] = {
         {(folder / "missing" / "a.png").string(), "its folder " + (folder / "missing").string() + " does not exist"},
         {(folder / "full.png").string(), "it is not a regular file"},
+        {(folder / "fifo.png").string(), "it is not a regular file"},
         {folder.string(), "it is not a regular file"},
+        {(folder / (longest + "n.png")).string(), "its file name of " + std::to_string(NAME_MAX + 1) +
+                                                      " bytes is longer than the " + std::to_string(NAME_MAX) +
+                                                      " that its folder takes"},
     };
     for (const auto& [target, sentence] : cases) {
         const ProgramRun run =
@@ -295,6 +357,14 @@ TEST_F(OutputFileTest, AnOutputThatCannotBeWrittenIsRefusedBeforeTheRender) {
         EXPECT_EQ(run.output.find("GLOBAL_SETUP"), std::string::npos) << "the deliverable was loaded for " << target;
     }
     EXPECT_TRUE(std::filesystem::is_symlink(folder / "full.png"));
+    EXPECT_TRUE(std::filesystem::is_fifo(folder / "fifo.png"));
+
+    // The longest name is written.
+    const std::string target = (folder / (longest + ".png")).string();
+    const ProgramRun run =
+        runProgram("render " + Testing::quoted(FAKE_EFFECT_PATH) + " --size 1x1 --out " + Testing::quoted(target));
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(readPng(target).width(), 1);
 }
 
 // A module the host refuses gets one clear error and no chance to run any of its code (its constructor

@@ -8,6 +8,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <climits>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -128,8 +129,14 @@ TEST_F(ReplacingFileTest, RefusesTargetsThatCannotBeReplacedAndLeavesThemAlone) 
     fs::create_symlink("/dev/full", folder / "full.png");
     fs::create_directories(folder / "folder.png");
     std::ofstream(path("plain")) << "a file";
+    ASSERT_EQ(mkfifo(path("fifo.png").c_str(), 0600), 0);
+    const std::string tooLong(NAME_MAX + 1, 'n');
     const std::pair<std::string, std::string> cases[] = {
         {path("full.png"), "cannot write " + path("full.png") + ": it is not a regular file"},
+        {path("fifo.png"), "cannot write " + path("fifo.png") + ": it is not a regular file"},
+        {path(tooLong), "cannot write " + path(tooLong) +
+                            ": its file name of 256 bytes is longer than the 255 that "
+                            "its folder takes"},
         {path("folder.png"), "cannot write " + path("folder.png") + ": it is not a regular file"},
         {path("missing/out.png"),
          "cannot write " + path("missing/out.png") + ": its folder " + path("missing") + " does not exist"},
@@ -143,11 +150,12 @@ TEST_F(ReplacingFileTest, RefusesTargetsThatCannotBeReplacedAndLeavesThemAlone) 
         EXPECT_NE(message.find(sentence), std::string::npos) << target << ": " << message;
     }
     EXPECT_TRUE(fs::is_symlink(folder / "full.png"));
-    EXPECT_EQ(names(), (std::set<std::string>{"folder.png", "full.png", "plain"}));
+    EXPECT_EQ(names(), (std::set<std::string>{"fifo.png", "folder.png", "full.png", "plain"}));
 }
 
 TEST_F(ReplacingFileTest, CheckingLeavesNothingBehind) {
     ReplacingFile::checkWritable(path("out.png"));
+    ReplacingFile::checkWritable(path(std::string(NAME_MAX, 'n')));  // the longest name
     EXPECT_TRUE(names().empty());
 }
 

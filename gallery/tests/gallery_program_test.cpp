@@ -181,6 +181,7 @@ TEST(GalleryProgram, BadUsageAndMissingFilesEndWithASentenceAndStatusTwo) {
         {with({"--colour", "red"}), "gallery: unknown option '--colour'"},
         {with({"--out"}), "gallery: --out wants a value"},
         {with({"stray"}), "gallery: stray argument 'stray'"},
+        {with({"--col\nour\x1b[31m", "red"}), "gallery: unknown option '--col\\nour\\x1b[31m'\n"},
         {with({"--render-timeout=0"}), "gallery: --render-timeout wants a number of seconds above 0, got '0'"},
         {with({"--mount-box", "/nonexistent/BLMountBox.so"}),
          "gallery: no BL Mount Box deliverable at /nonexistent/BLMountBox.so"},
@@ -192,13 +193,18 @@ TEST(GalleryProgram, BadUsageAndMissingFilesEndWithASentenceAndStatusTwo) {
         const ChildRun run = runGallery(arguments);
         EXPECT_EQ(run.exitStatus, 2) << message;
         expectContains(run.standardError, message);
+        EXPECT_EQ(run.standardError.find('\x1b'), std::string::npos) << run.standardError;
     }
     EXPECT_FALSE(fs::exists(s.log)) << "nothing was rendered";
 
-    const ChildRun help = runGallery({"--help"});
-    EXPECT_TRUE(help.succeeded());
-    for (const char* option : {"--out", "--build", "--host", "--mount-box", "--glide-pack", "--render-timeout"})
-        expectContains(help.standardOutput, option);
+    for (const char* asked : {"--help", "-h", "help"}) {
+        const ChildRun help = runGallery({asked});
+        EXPECT_TRUE(help.succeeded()) << asked;
+        for (const char* option :
+             {"--out DIR", "--build DIR", "--host FILE", "--mount-box FILE", "--glide-pack FILE",
+              "[--render-timeout SECONDS]", "\n  --render-timeout SECONDS ", "gallery --help | -h | help\n"})
+            expectContains(help.standardOutput, option);
+    }
 }
 
 }  // namespace
