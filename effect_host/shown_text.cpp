@@ -40,9 +40,9 @@ std::string shownText(std::string_view text) {
     shown.reserve(text.size());
     for (std::size_t at = 0; at < text.size();) {
         const unsigned char c = static_cast<unsigned char>(text[at]);
-        if (c == '\n' || c == '\t' || c == '\r' || c == '\\') {
+        if (c == '\n' || c == '\t' || c == '\r') {
             shown += '\\';
-            shown += c == '\n' ? 'n' : c == '\t' ? 't' : c == '\r' ? 'r' : '\\';
+            shown += c == '\n' ? 'n' : c == '\t' ? 't' : 'r';
             ++at;
         } else if (c >= 0x20 && c < 0x7f) {
             shown += static_cast<char>(c);

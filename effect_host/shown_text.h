@@ -8,8 +8,9 @@
 
 namespace Brightloom::EffectHost {
 
-// "\n", "\t", "\r" and "\\" as themselves escaped; other control characters (C0, DEL and C1) and every byte
-// that is not part of a well-formed UTF-8 character as "\xNN"; everything else unchanged.
+// "\n", "\t" and "\r" as such escapes; other control characters (C0, DEL and C1) and every byte that is not
+// part of a well-formed UTF-8 character as "\xNN"; everything else unchanged, a backslash too, so that a
+// Windows path reads as it was typed.
 std::string shownText(std::string_view text);
 
 }  // namespace Brightloom::EffectHost
