@@ -40,7 +40,10 @@ function(bl_effect_deliverable target)
   set_target_properties(${target} PROPERTIES
     PREFIX ""
     CXX_VISIBILITY_PRESET hidden
-    VISIBILITY_INLINES_HIDDEN ON)
+    VISIBILITY_INLINES_HIDDEN ON
+    # Besides the build tree's win32_gl/, the Win32/WGL stand-in is looked for beside the module, so that a
+    # copy of the deliverable with libwin32_gl.so beside it loads wherever the two are put.
+    BUILD_RPATH "$ORIGIN")
   if(NOT WIN32 AND NOT APPLE)
     # EntryPointFunc is the only export; every other symbol stays inside the module.
     target_link_options(${target} PRIVATE "LINKER:--version-script=${BL_EFFECT_EXPORTS_MAP}")
